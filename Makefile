@@ -1,0 +1,44 @@
+# The two set-up commands: `make play` builds and runs the game, `make test` builds and
+# passes the tests. Each installs what it needs first.
+JOBS ?= $(shell nproc)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
+
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-debug: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+build-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+
+play: build-release
+	@bash scripts/play.sh
+
+demo: build-release
+	./build/release/blockpop-driver --script scripts/demo.txt
+
+test: build-release build-debug format-check
+	bash scripts/run-tests.sh release
+	bash scripts/run-tests.sh debug
+	$(MAKE) --no-print-directory tidy
+
+tsan: build-tsan
+	bash scripts/run-tests.sh tsan
+
+bench: build-release
+	./build/release/bench/bp_bench
+
+format-check:
+	@bash scripts/format.sh --check
+
+tidy: build-release
+	@bash scripts/tidy.sh

@@ -1,0 +1,39 @@
+#include "content/Game.h"
+
+#include "content/Scenes.h"
+#include "content/Sounds.h"
+#include "engine/app/Application.h"
+#include "engine/app/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+
+namespace content {
+
+void StartGame(const GameOptions& options) {
+  eng::Random::Seed(options.seed);
+  eng::Prefs::Open(options.dataDir);
+  eng::Audio& audio = eng::Audio::Get();
+  RegisterSounds(audio);
+  const auto& dir = eng::Prefs::dataDir();
+  audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
+                         : std::nullopt);
+  RegisterScenes();
+  eng::SceneManager::LoadScene(0);
+}
+
+void StopGame() {
+  eng::World::Get().Clear();
+  eng::Tweens::Clear();
+  eng::SceneManager::Reset();
+  eng::Audio::Get().Reset();
+  eng::Application::Reset();
+  eng::Input::Reset();
+  eng::Time::Reset();
+}
+
+}  // namespace content

@@ -1,0 +1,82 @@
+#include "engine/app/Engine.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
+#include "engine/render/Gui.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRender.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UiEvents.h"
+
+namespace eng {
+
+Engine::Engine(Backend& backend) : _backend(backend) { Application::SetBackend(&backend); }
+
+Engine::~Engine() { Application::SetBackend(nullptr); }
+
+void Engine::RunFrame() {
+  World& world = World::Get();
+  Application::ClearKeepAwake();
+
+  Time::SetPhase(FramePhase::Input);
+  Input::Frame input;
+  const float dt = _backend.BeginFrame(input);
+  Input::Apply(input);
+  Time::Advance(dt);
+  Audio::Get().Update();
+  for (const Input::Touch& t : Input::touches()) {
+    if (t.ended) {
+      UiEvents::Click(t.position);
+      break;
+    }
+  }
+  if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
+    UiEvents::Click(Input::mousePosition());
+  }
+
+  Time::SetPhase(FramePhase::Start);
+  world.RunStarts();
+  Time::SetPhase(FramePhase::Update);
+  world.RunUpdates();
+  Time::SetPhase(FramePhase::Routines);
+  world.RunRoutines();
+  Time::SetPhase(FramePhase::DelayedCalls);
+  world.RunDelayedCalls();
+  Time::SetPhase(FramePhase::Tweens);
+  Tweens::Step(Time::deltaTime(), Time::unscaledDeltaTime());
+
+  Time::SetPhase(FramePhase::Draw);
+  Gui::Begin(Gui::Pass::Layout);
+  world.RunGui();
+  Gui::Begin(Gui::Pass::Repaint);
+  world.RunGui();
+  BuildDrawList(_list);
+  const uint64_t digest = _list.Digest();
+  _drawChanged = digest != _lastDigest;
+  _lastDigest = digest;
+  _backend.Present(_list);
+
+  Time::SetPhase(FramePhase::EndOfFrame);
+  world.RunEndOfFrame();
+  Time::SetPhase(FramePhase::Flush);
+  world.Flush();
+  SceneManager::RunPendingLoad();
+  Time::SetPhase(FramePhase::Outside);
+
+  bool particles = false;
+  for (const DrawItem& it : _list.items) {
+    if (it.kind == DrawItem::Kind::Particle) {
+      particles = true;
+      break;
+    }
+  }
+  _idle = !particles && Tweens::ActiveCount() == 0 && !Application::keepAwake() &&
+          world.NextDue() > Time::time();
+}
+
+double Engine::NextDue() const { return World::Get().NextDue(); }
+
+}  // namespace eng

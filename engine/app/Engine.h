@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/app/Backend.h"
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+// Runs frames in the fixed order:
+//  1 input fixed, time advanced (the first finished touch goes to the UI)
+//  2 start-up calls  3 per-frame steps  4 routines  5 delayed calls  6 tweens
+//  7 draw, then the GUI pass twice  8 end-of-frame routines  9 destroys (and a scene load)
+class Engine {
+ public:
+  explicit Engine(Backend& backend);
+  ~Engine();
+
+  void RunFrame();
+  const DrawList& drawList() const { return _list; }
+
+  // True when the last frame left nothing that needs the next frame soon: no tweens,
+  // particles, one-frame waits, new behaviours or keep-awake requests. `NextDue` then tells
+  // the game time at which something is due (infinity: nothing).
+  bool idle() const { return _idle; }
+  double NextDue() const;
+  // False when the last frame drew the same picture as the one before.
+  bool drawChanged() const { return _drawChanged; }
+
+ private:
+  Backend& _backend;
+  DrawList _list;
+  uint64_t _lastDigest = 0;
+  bool _idle = false;
+  bool _drawChanged = true;
+};
+
+}  // namespace eng

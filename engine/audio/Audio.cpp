@@ -1,0 +1,196 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
+
+namespace eng {
+
+namespace {
+// Without a device nothing ever finishes; remember only the latest sounds so that a handle
+// can still be stopped (and reported) without the list growing.
+constexpr size_t kSilentMemory = 64;
+}  // namespace
+
+Audio& Audio::Get() {
+  static Audio audio;
+  return audio;
+}
+
+void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
+  for (const Playing& p : _playing) {
+    if (_device && p.voice) _device->Stop(p.voice);
+  }
+  _playing.clear();
+  _device = std::move(device);
+}
+
+void Audio::AddBus(std::string name, float volume) {
+  auto stored = _storedBuses.find(name);
+  _buses[std::move(name)] = stored != _storedBuses.end() ? stored->second : volume;
+}
+
+void Audio::AddGroup(SoundGroup group) {
+  std::string name = group.name;
+  Group g;
+  g.def = std::move(group);
+  if (!_buses.count(g.def.bus)) AddBus(g.def.bus);
+  _groups[std::move(name)] = std::move(g);
+}
+
+bool Audio::HasGroup(std::string_view name) const { return _groups.find(name) != _groups.end(); }
+
+float Audio::Gain(const Group& g, float volume) const {
+  auto bus = _buses.find(g.def.bus);
+  float gain = g.def.volume * volume * (bus != _buses.end() ? bus->second : 1.0f);
+  if (g.def.music) gain *= _musicVolume;
+  return std::clamp(gain, 0.0f, 1.0f);
+}
+
+SoundHandle Audio::Play(std::string_view name, float volume, float pitch) {
+  auto it = _groups.find(name);
+  if (it == _groups.end()) {
+    Log::Error("audio: no sound group named \"" + std::string(name) + "\"");
+    return {};
+  }
+  Group& g = it->second;
+  const float p = pitch < 0 ? g.def.pitch : pitch;
+  if (onEvent) onEvent({g.def.name, volume, p, false});
+  uint32_t voice = 0;
+  if (_device) {
+    if (!g.made) {
+      g.made = true;
+      if (g.def.makeClips) g.clips = g.def.makeClips();
+    }
+    if (!g.clips.empty()) {
+      const SoundClip& clip = g.clips[g.next++ % g.clips.size()];
+      voice = _device->Play(clip, Gain(g, volume), p, g.def.loop);
+    }
+  }
+  const uint32_t id = _nextId++;
+  if (!_device && _playing.size() >= kSilentMemory) _playing.erase(_playing.begin());
+  _playing.push_back({id, voice, g.def.name, volume});
+  return SoundHandle{id};
+}
+
+void Audio::Stop(SoundHandle handle) {
+  auto it = std::find_if(_playing.begin(), _playing.end(),
+                         [&](const Playing& p) { return p.id == handle.id; });
+  if (it == _playing.end()) return;
+  if (_device && it->voice) _device->Stop(it->voice);
+  if (onEvent) onEvent({it->group, 1, 1, true});
+  _playing.erase(it);
+}
+
+bool Audio::IsPlaying(SoundHandle handle) const {
+  return std::any_of(_playing.begin(), _playing.end(),
+                     [&](const Playing& p) { return p.id == handle.id; });
+}
+
+float Audio::BusVolume(std::string_view bus) const {
+  auto it = _buses.find(bus);
+  if (it == _buses.end()) {
+    Log::Error("audio: no bus named \"" + std::string(bus) + "\"");
+    return 0;
+  }
+  return it->second;
+}
+
+void Audio::SetBusVolume(std::string_view bus, float volume) {
+  auto it = _buses.find(bus);
+  if (it == _buses.end()) {
+    Log::Error("audio: no bus named \"" + std::string(bus) + "\"");
+    return;
+  }
+  it->second = std::max(0.0f, volume);
+  Regain();
+}
+
+void Audio::SetMusicVolume(float volume) {
+  _musicVolume = std::max(0.0f, volume);
+  Regain();
+}
+
+void Audio::Regain() {
+  if (!_device) return;
+  for (const Playing& p : _playing) {
+    auto g = _groups.find(p.group);
+    if (g != _groups.end() && p.voice) _device->SetGain(p.voice, Gain(g->second, p.volume));
+  }
+}
+
+void Audio::StoreBusVolume(std::string_view bus, float volume) {
+  _storedBuses[std::string(bus)] = volume;
+  SaveSettings();
+}
+
+void Audio::StoreMusicVolume(float volume) {
+  _storedMusic = volume;
+  SaveSettings();
+}
+
+void Audio::SaveSettings() {
+  if (!_settingsFile) return;
+  nlohmann::json j = nlohmann::json::object();
+  j["buses"] = nlohmann::json::object();
+  for (const auto& [name, v] : _storedBuses) j["buses"][name] = v;
+  if (_storedMusic) j["music"] = *_storedMusic;
+  std::string error;
+  if (!AtomicFile::Write(*_settingsFile, j.dump(), &error)) {
+    Log::Error("audio: could not save the settings (" + error + ")");
+  }
+}
+
+void Audio::LoadSettings(std::optional<std::filesystem::path> file) {
+  _settingsFile = std::move(file);
+  if (!_settingsFile) return;
+  std::string error;
+  bool missing = false;
+  auto text = AtomicFile::Read(*_settingsFile, &error, &missing);
+  if (!text) {
+    if (!missing) Log::Error("audio: could not read the settings (" + error + ")");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object()) {
+    Log::Error("audio: the settings file is damaged; using the default volumes");
+    std::string why;
+    AtomicFile::KeepAside(*_settingsFile, "damaged", &why);
+    return;
+  }
+  if (auto b = j.find("buses"); b != j.end() && b->is_object()) {
+    for (auto it = b->begin(); it != b->end(); ++it) {
+      if (!it->is_number()) continue;
+      const float v = std::max(0.0f, it->get<float>());
+      _storedBuses[it.key()] = v;
+      if (auto bus = _buses.find(it.key()); bus != _buses.end()) bus->second = v;
+    }
+  }
+  if (auto m = j.find("music"); m != j.end() && m->is_number()) {
+    _storedMusic = std::max(0.0f, m->get<float>());
+    _musicVolume = *_storedMusic;
+  }
+  Regain();
+}
+
+void Audio::Update() {
+  if (!_device) return;
+  _device->Update();
+  std::erase_if(_playing, [this](const Playing& p) { return !p.voice || !_device->IsPlaying(p.voice); });
+}
+
+void Audio::Reset() {
+  SetDevice(nullptr);
+  _groups.clear();
+  _buses.clear();
+  _musicVolume = 1;
+  _settingsFile.reset();
+  _storedBuses.clear();
+  _storedMusic.reset();
+  onEvent = nullptr;
+}
+
+}  // namespace eng

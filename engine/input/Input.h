@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+enum class KeyCode { Escape, Back };
+
+// Input for the current frame, fixed by the backend at the start of the frame.
+class Input {
+ public:
+  struct Touch {
+    Vec2 position;  // screen pixels, origin bottom-left
+    bool ended;
+  };
+
+  // Touches of this frame (finished ones have `ended`).
+  static const std::vector<Touch>& touches() { return _touches; }
+  static int touchCount() { return static_cast<int>(_touches.size()); }
+  static bool GetMouseButtonUp(int button) { return button == 0 && _mouseUp; }
+  static Vec2 mousePosition() { return _mouse; }
+  static bool GetKeyDown(KeyCode key) {
+    return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
+  }
+  static bool multiTouchEnabled;
+
+  // Backend side: what the next frame sees.
+  struct Frame {
+    std::vector<Touch> touches;
+    bool mouseUp = false;
+    Vec2 mouse{};
+    bool back = false;
+  };
+  static void Apply(const Frame& frame) {
+    _touches = frame.touches;
+    _mouseUp = frame.mouseUp;
+    _mouse = frame.mouse;
+    _back = frame.back;
+  }
+  static void Reset() { Apply(Frame{}); }
+
+ private:
+  static inline std::vector<Touch> _touches;
+  static inline bool _mouseUp = false;
+  static inline Vec2 _mouse{};
+  static inline bool _back = false;
+};
+
+inline bool Input::multiTouchEnabled = true;
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/prefs/PlainPrefs.h"
+#include "engine/prefs/ProtectedPrefs.h"
+
+namespace eng {
+
+// The process's two stores and the player's data folder.
+class Prefs {
+ public:
+  // `dataDir` given: that folder; "default": XDG data home ($XDG_DATA_HOME/blockpop or
+  // ~/.local/share/blockpop); nullopt: memory only. A folder that cannot be made or written
+  // gives one error line and memory-only stores.
+  static void Open(std::optional<std::filesystem::path> dataDir);
+  static std::optional<std::filesystem::path> DefaultDataDir();
+  // The folder in use, if any (the audio settings file lives there too).
+  static const std::optional<std::filesystem::path>& dataDir();
+
+  static PlainPrefs& plain();
+  static ProtectedPrefs& secure();
+};
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// A picture made by code. Its pixels (straight RGBA, rows bottom to top) are generated on
+// first use, so a headless run never pays for art it does not draw.
+class Sprite {
+ public:
+  using Generator = std::function<void(int width, int height, std::vector<uint8_t>& rgba)>;
+
+  Sprite(std::string name, int width, int height, Generator generator);
+
+  const std::string& name() const { return _name; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  uint32_t id() const { return _id; }
+  const std::vector<uint8_t>& pixels() const;
+  bool generated() const { return _generated; }
+
+ private:
+  std::string _name;
+  int _width, _height;
+  uint32_t _id;
+  Generator _generator;
+  mutable std::vector<uint8_t> _pixels;
+  mutable bool _generated = false;
+};
+
+// Every sprite of the process, by name; they live as long as the process.
+class SpriteLibrary {
+ public:
+  static const Sprite* Add(std::string name, int width, int height, Sprite::Generator generator);
+  static const Sprite* Find(std::string_view name);
+};
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Graphic.h"
+
+namespace eng {
+
+// A UI text label: any UTF-8, drawn with `fontSize` world units of glyph height inside the
+// box `size`, aligned horizontally and centred vertically.
+class Text : public Graphic {
+ public:
+  Text() { sortingLayer = SortingLayer::UI; }
+  std::string text;
+  float fontSize = 0.5f;
+  TextAlign alignment = TextAlign::Center;
+  bool bold = true;
+};
+
+}  // namespace eng

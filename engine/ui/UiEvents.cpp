@@ -1,0 +1,69 @@
+#include "engine/ui/UiEvents.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/SceneRender.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace eng {
+
+namespace {
+
+Image* TopmostAt(Vec2 pixel) {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  const Vec3 w = cam->ScreenToWorldPoint(pixel);
+  Image* top = nullptr;
+  ForEachGraphicInDrawOrder([&](Graphic& g) {
+    auto* img = dynamic_cast<Image*>(&g);
+    if (img && img->raycastTarget && WorldRect(g).Contains(w.x, w.y)) top = img;
+  });
+  return top;
+}
+
+}  // namespace
+
+bool UiEvents::IsOverUi(Vec2 pixel) { return TopmostAt(pixel) != nullptr; }
+
+bool UiEvents::Click(Vec2 pixel) {
+  Image* top = TopmostAt(pixel);
+  if (!top) return false;
+  for (GameObject* o = top->gameObject(); o; o = o->parent()) {
+    if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+      b->Click();
+      return true;
+    }
+    if (auto* t = o->GetComponent<Toggle>(); t && t->isActiveAndEnabled()) {
+      t->Click();
+      return true;
+    }
+  }
+  return true;
+}
+
+std::vector<UiEvents::Control> UiEvents::Controls() {
+  std::vector<Control> out;
+  Camera* cam = Camera::main();
+  ForEachGraphicInDrawOrder([&](Graphic& g) {
+    auto* img = dynamic_cast<Image*>(&g);
+    if (!img || !img->raycastTarget) return;
+    GameObject* o = g.gameObject();
+    auto* b = o->GetComponent<Button>();
+    auto* t = o->GetComponent<Toggle>();
+    if (b && (!b->isActiveAndEnabled() || !b->interactable)) b = nullptr;
+    if (t && (!t->isActiveAndEnabled() || !t->interactable)) t = nullptr;
+    if (!b && !t) return;
+    Rect r = WorldRect(g);
+    Rect px{};
+    if (cam) {
+      const Vec2 a = cam->WorldToScreenPoint({r.x, r.y, 0});
+      const Vec2 c = cam->WorldToScreenPoint({r.x + r.w, r.y + r.h, 0});
+      px = {a.x, a.y, c.x - a.x, c.y - a.y};
+    }
+    out.push_back({o, b ? b->handler : t->handler, b ? b->argument : std::string(), px});
+  });
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Game.h"
+#include "engine/app/Backend.h"
+#include "engine/app/Engine.h"
+
+namespace driver {
+
+using Json = nlohmann::ordered_json;
+using Args = std::vector<std::string>;
+
+// The headless game, driven one command line at a time. Replies are single-line JSON.
+class Driver {
+ public:
+  // A command's work: fills `reply` (ok is added), or returns an error text.
+  using Command = std::function<std::optional<std::string>(const Args& args, Json& reply)>;
+  // Adds its part to the `state` reply.
+  using StatePart = std::function<void(Json& state)>;
+
+  explicit Driver(const content::GameOptions& options);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // The reply to one line, or nullopt for blank lines and comments.
+  std::optional<std::string> Handle(std::string_view line);
+
+  void AddCommand(std::string name, Command command);
+  void AddStatePart(StatePart part);
+  // Records an event for the next `events` reply (frame and t are added).
+  void AddEvent(std::string_view type, Json fields);
+
+  void RunFrames(int n);
+  eng::HeadlessBackend& backend() { return _backend; }
+  eng::Engine& engine() { return *_engine; }
+
+  // Argument parsing shared by commands: nullopt when not a number in [lo, hi].
+  static std::optional<long long> ParseInt(std::string_view text, long long lo, long long hi);
+  static std::optional<double> ParseNumber(std::string_view text, double lo, double hi);
+  // Times and other floats rounded to 6 decimals, so that replies read cleanly.
+  static double Round(double v);
+
+ private:
+  Json State();
+  void RegisterCoreCommands();
+
+  eng::HeadlessBackend _backend;
+  std::unique_ptr<eng::Engine> _engine;
+  std::map<std::string, Command, std::less<>> _commands;
+  std::vector<StatePart> _stateParts;
+  Json _events = Json::array();
+  int _logSink = -1;
+  bool _backNext = false;
+};
+
+// Commands and state parts of the game's scenes (board, tap, mode, play state…).
+void RegisterGameCommands(Driver& driver);
+
+}  // namespace driver
