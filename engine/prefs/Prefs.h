@@ -12,10 +12,10 @@ namespace eng {
 // The process's two stores and the player's data folder.
 class Prefs {
  public:
-  // `dataDir` given: that folder; "default": XDG data home ($XDG_DATA_HOME/blockpop or
-  // ~/.local/share/blockpop); nullopt: memory only. A folder that cannot be made or written
-  // gives one error line and memory-only stores.
+  // `dataDir` given: that folder (made when missing); nullopt: memory only. A folder that
+  // cannot be made or written gives one error line and memory-only stores.
   static void Open(std::optional<std::filesystem::path> dataDir);
+  // The player's folder: $XDG_DATA_HOME/blockpop, else ~/.local/share/blockpop.
   static std::optional<std::filesystem::path> DefaultDataDir();
   // The folder in use, if any (the audio settings file lives there too).
   static const std::optional<std::filesystem::path>& dataDir();

@@ -1,0 +1,173 @@
+#include "engine/prefs/PlainPrefs.h"
+
+#include <cmath>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/PrefsFile.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+void PlainPrefs::Open(std::optional<fs::path> file) {
+  _file = std::move(file);
+  _values.clear();
+  _dirty = false;
+  _stuck = false;
+  if (!_file) return;
+  AtomicFile::RemoveLeftovers(*_file);
+  nlohmann::json object;
+  switch (PrefsFile::ReadObject(*_file, &object)) {
+    case PrefsFile::Found::Missing:
+    case PrefsFile::Found::Damaged:
+      return;
+    case PrefsFile::Found::Stuck:
+      _stuck = true;
+      return;
+    case PrefsFile::Found::Object:
+      break;
+  }
+  std::vector<std::string> rejected;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    if (!PrefsFile::IsValidKey(it.key())) {
+      rejected.push_back(it.key());
+    } else if (v.is_number_integer() || v.is_number_unsigned()) {
+      if (const std::optional<int> n = PrefsFile::ToInt(v)) {
+        _values[it.key()] = *n;
+      } else {
+        rejected.push_back(it.key());
+      }
+    } else if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= 3.4e38) {
+        _values[it.key()] = static_cast<float>(d);
+      } else {
+        rejected.push_back(it.key());
+      }
+    } else if (v.is_string()) {
+      _values[it.key()] = v.get<std::string>();
+    } else {
+      rejected.push_back(it.key());
+    }
+  }
+  if (rejected.empty()) return;
+  // Keep the hand-edited original; the values that made sense are written back on save.
+  if (PrefsFile::KeepAside(*_file, LogLevel::Error,
+                           "prefs: " + _file->string() + " holds values of no known type (" +
+                               PrefsFile::QuoteList(rejected) + "), which read as absent")) {
+    _dirty = true;
+  } else {
+    _stuck = true;
+  }
+}
+
+int PlainPrefs::GetInt(std::string_view key, int defaultValue) const {
+  const auto it = _values.find(key);
+  if (it == _values.end()) return defaultValue;
+  if (const int* v = std::get_if<int>(&it->second)) return *v;
+  return defaultValue;
+}
+
+float PlainPrefs::GetFloat(std::string_view key, float defaultValue) const {
+  const auto it = _values.find(key);
+  if (it == _values.end()) return defaultValue;
+  if (const float* v = std::get_if<float>(&it->second)) return *v;
+  return defaultValue;
+}
+
+std::string PlainPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto it = _values.find(key);
+  if (it != _values.end()) {
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  }
+  return std::string(defaultValue);
+}
+
+namespace {
+
+// JSON holds only valid UTF-8; a key or text that is not would make the file unreadable.
+bool Acceptable(std::string_view key) {
+  if (PrefsFile::IsValidKey(key)) return true;
+  Log::Error("prefs: refused key " + PrefsFile::Quote(key) + " (not valid UTF-8)");
+  return false;
+}
+
+}  // namespace
+
+void PlainPrefs::SetInt(std::string_view key, int value) {
+  if (!Acceptable(key)) return;
+  auto [it, added] = _values.try_emplace(std::string(key), value);
+  if (!added) {
+    if (const int* old = std::get_if<int>(&it->second); old != nullptr && *old == value) return;
+    it->second = value;
+  }
+  _dirty = true;
+}
+
+void PlainPrefs::SetFloat(std::string_view key, float value) {
+  if (!Acceptable(key)) return;
+  if (!std::isfinite(value)) {
+    Log::Error("prefs: refused a non-finite value for " + PrefsFile::Quote(key));
+    return;
+  }
+  auto [it, added] = _values.try_emplace(std::string(key), value);
+  if (!added) {
+    if (const float* old = std::get_if<float>(&it->second); old != nullptr && *old == value) {
+      return;
+    }
+    it->second = value;
+  }
+  _dirty = true;
+}
+
+void PlainPrefs::SetString(std::string_view key, std::string_view value) {
+  if (!Acceptable(key)) return;
+  if (!PrefsFile::IsValidText(value)) {
+    Log::Error("prefs: refused a text that is not valid UTF-8 for " + PrefsFile::Quote(key));
+    return;
+  }
+  auto [it, added] = _values.try_emplace(std::string(key), std::string(value));
+  if (!added) {
+    if (const std::string* old = std::get_if<std::string>(&it->second);
+        old != nullptr && *old == value) {
+      return;
+    }
+    it->second = std::string(value);
+  }
+  _dirty = true;
+}
+
+bool PlainPrefs::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PlainPrefs::DeleteKey(std::string_view key) {
+  const auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _values.erase(it);
+  _dirty = true;
+}
+
+bool PlainPrefs::Save() {
+  if (!_file || !_dirty) return true;
+  if (_stuck) {
+    Log::Error("prefs: not saving over " + _file->string() +
+               ", a damaged file that could not be kept aside");
+    return false;
+  }
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : _values) {
+    std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
+  }
+  std::string error;
+  if (!AtomicFile::Write(*_file, PrefsFile::Dump(object), &error)) {
+    Log::Error("prefs: could not save: " + error);
+    return false;
+  }
+  _dirty = false;
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/driver/Driver.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Reply(driver::Driver& d, const std::string& line) {
+  auto r = d.Handle(line);
+  EXPECT_TRUE(r.has_value()) << line;
+  return r ? json::parse(*r) : json();
+}
+
+TEST(Driver, StartsInTheTitleSceneAfterItsFirstFrame) {
+  driver::Driver d({});
+  json s = Reply(d, "state")["state"];
+  EXPECT_EQ(s["frame"], 1);
+  EXPECT_EQ(s["scene"], 0);
+  EXPECT_NEAR(s["time"].get<double>(), 1.0 / 60, 1e-6);
+  EXPECT_EQ(s["timeScale"], 1);
+  EXPECT_TRUE(s.contains("prefs"));
+  json ev = Reply(d, "events")["events"];
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev[0]["t"], "scene");
+  EXPECT_EQ(ev[0]["index"], 0);
+  EXPECT_TRUE(Reply(d, "events")["events"].empty()) << "events are handed out once";
+}
+
+TEST(Driver, BadLinesGetErrorRepliesAndTheDriverGoesOn) {
+  driver::Driver d({});
+  for (const char* line : {"bogus",
+                           "frames",
+                           "frames -1",
+                           "frames 1.5",
+                           "frames x",
+                           "frames 1 2",
+                           "seconds -2",
+                           "frame 0",
+                           "frame 11",
+                           "frame nan",
+                           "seed -1",
+                           "screen 10",
+                           "screen -1 5",
+                           "load 2",
+                           "load",
+                           "key home",
+                           "touch 1",
+                           "touch a b",
+                           "prefs",
+                           "prefs set vault k 1",
+                           "prefs set plain k 99999999999",
+                           "prefs delete plain",
+                           "state now",
+                           "events 1",
+                           "press NoSuchHandler",
+                           "press",
+                           "\xff\xfe"}) {
+    auto r = d.Handle(line);
+    ASSERT_TRUE(r) << line;
+    json j = json::parse(*r);
+    EXPECT_EQ(j["ok"], false) << line;
+    EXPECT_FALSE(j["error"].get<std::string>().empty()) << line;
+  }
+  EXPECT_FALSE(d.Handle("").has_value());
+  EXPECT_FALSE(d.Handle("   ").has_value());
+  EXPECT_FALSE(d.Handle("# a comment").has_value());
+  EXPECT_EQ(Reply(d, "frames 2")["ok"], true);
+  EXPECT_EQ(Reply(d, "state")["state"]["frame"], 3);
+}
+
+TEST(Driver, ClockCommands) {
+  driver::Driver d({});
+  Reply(d, "frame 0.25");
+  Reply(d, "seconds 1");
+  json s = Reply(d, "state")["state"];
+  EXPECT_EQ(s["frame"], 1 + 1 + 60);
+  EXPECT_NEAR(s["unscaledTime"].get<double>(), 1.0 / 60 + 0.25 + 1.0, 1e-5);
+  Reply(d, "frame 10");  // a very long frame is capped
+  EXPECT_NEAR(Reply(d, "state")["state"]["unscaledTime"].get<double>(),
+              1.0 / 60 + 0.25 + 1.0 + 1.0 / 3, 1e-5);
+}
+
+TEST(Driver, PrefsCommandsWriteTheStoresTheGameReads) {
+  driver::Driver d({});
+  Reply(d, "prefs set protected bestScore_classic 1200");
+  Reply(d, "prefs set plain Pref_UserReviewCheck 1");
+  json p = Reply(d, "state")["state"]["prefs"];
+  EXPECT_EQ(p["protected"]["bestScore_classic"], 1200);
+  EXPECT_EQ(p["plain"]["Pref_UserReviewCheck"], 1);
+  Reply(d, "prefs delete protected bestScore_classic");
+  EXPECT_FALSE(Reply(d, "state")["state"]["prefs"]["protected"].contains("bestScore_classic"));
+}
+
+TEST(Driver, LoadReportsASceneEvent) {
+  driver::Driver d({});
+  Reply(d, "events");
+  EXPECT_EQ(Reply(d, "load 1")["ok"], true);
+  json ev = Reply(d, "events")["events"];
+  bool found = false;
+  for (const json& e : ev) found |= e["t"] == "scene" && e["index"] == 1;
+  EXPECT_TRUE(found) << ev.dump();
+  EXPECT_EQ(Reply(d, "state")["state"]["scene"], 1);
+}
+
+std::vector<json> RunDriver(const std::string& args, const std::string& script) {
+  const std::string path = testing::TempDir() + "driver_script.txt";
+  std::ofstream(path) << script;
+  const std::string cmd = std::string(BP_DRIVER_EXE) + " " + args + " --script " + path;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::vector<json> out;
+  char buf[1 << 16];
+  std::string acc;
+  while (p && fgets(buf, sizeof buf, p)) acc += buf;
+  const int status = p ? pclose(p) : -1;
+  EXPECT_EQ(status, 0) << cmd;
+  size_t start = 0;
+  while (start < acc.size()) {
+    size_t end = acc.find('\n', start);
+    if (end == std::string::npos) end = acc.size();
+    out.push_back(json::parse(acc.substr(start, end - start)));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The real process: a data folder written by one run is what the next run reads.
+TEST(DriverProcess, StoresSurviveBetweenRunsWithADataDir) {
+  const std::filesystem::path dir = testing::TempDir() + "driver_data";
+  std::filesystem::remove_all(dir);
+  auto first = RunDriver("--data-dir " + dir.string(),
+                         "prefs set protected bestScore_timed 77\n\nbogus line\nstate\n");
+  ASSERT_EQ(first.size(), 3u) << "blank line gets no reply";
+  EXPECT_EQ(first[1]["ok"], false);
+  auto second = RunDriver("--data-dir " + dir.string(), "state\n");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]["state"]["prefs"]["protected"]["bestScore_timed"], 77);
+  auto memory = RunDriver("", "state\n");
+  EXPECT_FALSE(memory[0]["state"]["prefs"]["protected"].contains("bestScore_timed"));
+}
+
+}  // namespace
