@@ -38,6 +38,6 @@ class PopupManager : public eng::Behaviour {
 
  private:
   void OpenPopup(eng::GameObject* pop, bool timePaused);
-  void ShrinkCurrent();
+  void KillCurrentTween();
   void SetOverlayShown(bool shown);
 };
