@@ -13,6 +13,8 @@ enum class SortingLayer : uint8_t { Default = 0, Foreground = 1, UI = 2 };
 // Anything drawn with a colour tint: sprites, images, text, particles.
 class Graphic : public Behaviour {
  public:
+  enum class Kind : uint8_t { Sprite, Image, Text, Particles };
+
   Color color{};
   SortingLayer sortingLayer = SortingLayer::Default;
   int sortingOrder = 0;
@@ -22,6 +24,15 @@ class Graphic : public Behaviour {
 
   float alpha() const { return color.a; }
   void SetAlpha(float a) { color.a = a; }
+
+  Graphic* AsGraphic() final { return this; }
+  Kind kind() const { return _kind; }
+
+ protected:
+  explicit Graphic(Kind kind) : _kind(kind) {}
+
+ private:
+  Kind _kind;
 };
 
 }  // namespace eng

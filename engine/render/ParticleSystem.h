@@ -14,6 +14,7 @@ namespace eng {
 // the game's random draws.
 class ParticleSystem : public Graphic {
  public:
+  ParticleSystem() : Graphic(Kind::Particles) {}
   struct Particle {
     Vec2 position, velocity;
     float age, lifetime, size;

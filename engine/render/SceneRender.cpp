@@ -1,6 +1,7 @@
 #include "engine/render/SceneRender.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
@@ -25,7 +26,7 @@ struct Entry {
 void Collect(GameObject* obj, std::vector<Entry>& out) {
   if (!obj->alive() || !obj->activeSelf()) return;
   for (const auto& c : obj->components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
+    Graphic* g = c->AsGraphic();
     if (g && g->enabled() && g->alive()) {
       out.push_back({g, static_cast<int>(g->sortingLayer), g->sortingOrder,
                      static_cast<uint32_t>(out.size())});
@@ -81,7 +82,8 @@ void BuildDrawList(DrawList& list) {
     item.order = g.sortingOrder;
     item.color = g.color;
     item.objectIndex = g.gameObject()->id().index;
-    if (auto* ps = dynamic_cast<ParticleSystem*>(&g)) {
+    if (g.kind() == Graphic::Kind::Particles) {
+      auto* ps = static_cast<ParticleSystem*>(&g);
       item.kind = DrawItem::Kind::Particle;
       item.sprite = ps->sprite;
       for (const auto& p : ps->particles()) {
@@ -97,16 +99,18 @@ void BuildDrawList(DrawList& list) {
     const Rect r = WorldRect(g);
     item.center = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     item.size = {r.w, r.h};
-    if (auto* t = dynamic_cast<Text*>(&g)) {
+    if (g.kind() == Graphic::Kind::Text) {
+      auto* t = static_cast<Text*>(&g);
       if (t->text.empty()) continue;
       item.kind = DrawItem::Kind::Text;
       item.text = &t->text;
       item.fontSize = t->fontSize * g.gameObject()->lossyScale().y;
       item.align = t->alignment;
       item.bold = t->bold;
-    } else if (auto* img = dynamic_cast<Image*>(&g)) {
-      item.sprite = img->sprite;
-    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(&g)) {
+    } else if (g.kind() == Graphic::Kind::Image) {
+      item.sprite = static_cast<Image*>(&g)->sprite;
+    } else {
+      auto* sr = static_cast<SpriteRenderer*>(&g);
       if (!sr->sprite) continue;
       item.sprite = sr->sprite;
     }
@@ -129,22 +133,42 @@ void BuildDrawList(DrawList& list) {
 }
 
 uint64_t DrawList::Digest() const {
+  // Word-wise: this runs every frame to decide whether anything needs drawing.
   uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  auto word = [&h](uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
   };
-  mix(&screenWidth, sizeof screenWidth);
-  mix(&screenHeight, sizeof screenHeight);
-  mix(&cameraCenter, sizeof cameraCenter);
-  mix(&orthographicSize, sizeof orthographicSize);
+  auto mix = [&word](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    while (n >= 8) {
+      uint64_t w;
+      std::memcpy(&w, b, 8);
+      word(w);
+      b += 8;
+      n -= 8;
+    }
+    uint64_t tail = n;
+    for (size_t i = 0; i < n; ++i) tail = (tail << 8) | b[i];
+    word(tail);
+  };
+  auto pair = [](float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return (uint64_t{x} << 32) | y;
+  };
+  word((uint64_t{static_cast<uint32_t>(screenWidth)} << 32) |
+       static_cast<uint32_t>(screenHeight));
+  word(pair(cameraCenter.x, cameraCenter.y));
+  word(pair(orthographicSize, 0));
   for (const DrawItem& it : items) {
-    mix(&it.kind, sizeof it.kind);
-    uint32_t sid = it.sprite ? it.sprite->id() : 0;
-    mix(&sid, sizeof sid);
-    mix(&it.center, sizeof it.center);
-    mix(&it.size, sizeof it.size);
-    mix(&it.color, sizeof it.color);
+    const uint32_t sid = it.sprite ? it.sprite->id() : 0;
+    word((uint64_t{sid} << 8) | static_cast<uint64_t>(it.kind));
+    word(pair(it.center.x, it.center.y));
+    word(pair(it.size.x, it.size.y));
+    word(pair(it.color.r, it.color.g));
+    word(pair(it.color.b, it.color.a));
     if (it.text) mix(it.text->data(), it.text->size());
   }
   return h;

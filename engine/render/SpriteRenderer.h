@@ -9,6 +9,7 @@ namespace eng {
 // object's world scale.
 class SpriteRenderer : public Graphic {
  public:
+  SpriteRenderer() : Graphic(Kind::Sprite) {}
   const Sprite* sprite = nullptr;
 };
 

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class Graphic;
+
 class GameObject;
 
 // A component of a scene object. Every hook has an empty default.
@@ -25,6 +27,8 @@ class Behaviour {
   bool isActiveAndEnabled() const;
   // False from the moment its object is asked to be destroyed.
   bool alive() const { return !_dead; }
+  // Drawn components answer themselves; the draw pass asks every component each frame.
+  virtual Graphic* AsGraphic() { return nullptr; }
 
   // Hooks, in the order the engine calls them.
   virtual void Awake() {}                     // on creation (first activation)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -22,6 +23,8 @@ struct Tween {
   Ease ease = Ease::OutQuad;
   Handle<GameObject> object;
   Handle<Graphic> graphic;
+  // The object the tween belongs to, compared before the (dearer) liveness check.
+  const GameObject* target = nullptr;
   Vec3 from{}, to{};
   float duration = 0, elapsed = 0;
   int vibrato = 10;
@@ -31,6 +34,8 @@ struct Tween {
 
 struct Pool {
   std::vector<Tween> tweens;
+  // Live tweens by the object they belong to, so per-object questions skip the pool.
+  std::unordered_multimap<const GameObject*, uint32_t> byTarget;
   std::vector<uint32_t> free;
   int active = 0;
   bool stepping = false;
@@ -54,8 +59,15 @@ void Release(uint32_t index) {
   t.used = false;
   ++t.generation;
   t.onComplete = nullptr;
+  for (auto [it, end] = p.byTarget.equal_range(t.target); it != end; ++it) {
+    if (it->second == index) {
+      p.byTarget.erase(it);
+      break;
+    }
+  }
   t.object = nullptr;
   t.graphic = nullptr;
+  t.target = nullptr;
   --p.active;
   p.free.push_back(index);
 }
@@ -73,8 +85,15 @@ TweenRef Add(Tween t) {
   Tween& slot = p.tweens[index];
   t.generation = slot.generation;
   t.used = true;
+  if (t.property == TweenProperty::Opacity) {
+    const Graphic* g = t.graphic.get();
+    t.target = g ? g->gameObject() : nullptr;
+  } else {
+    t.target = t.object.get();
+  }
   t.createdFrame = Time::frameCount();
   slot = std::move(t);
+  p.byTarget.emplace(slot.target, index);
   ++p.active;
   return TweenRef(index, slot.generation);
 }
@@ -140,11 +159,10 @@ bool Apply(Tween& tw, float t) {
 }
 
 bool SameTarget(const Tween& t, GameObject* target) {
-  if (t.property == TweenProperty::Opacity) {
-    Graphic* g = t.graphic.get();
-    return g && g->gameObject() == target;
-  }
-  return t.object.get() == target;
+  if (t.target != target) return false;
+  // A new object may sit where a destroyed one was: the handles tell them apart.
+  return t.property == TweenProperty::Opacity ? t.graphic.get() != nullptr
+                                              : t.object.get() != nullptr;
 }
 
 }  // namespace
@@ -232,35 +250,41 @@ float Tweens::PunchFactor(float t, int vibrato, float elasticity) {
   return decay * (s >= 0 ? s : s * elasticity);
 }
 
-int Tweens::Kill(GameObject* target) {
+namespace {
+
+// Pool indices of the live tweens of `target` (all properties when `property` is null).
+std::vector<uint32_t> TweensOf(GameObject* target, const TweenProperty* property) {
   Pool& p = pool();
-  int n = 0;
-  for (uint32_t i = 0; i < p.tweens.size(); ++i) {
-    if (p.tweens[i].used && SameTarget(p.tweens[i], target)) {
-      Release(i);
-      ++n;
+  std::vector<uint32_t> found;
+  for (auto [it, end] = p.byTarget.equal_range(target); it != end; ++it) {
+    const Tween& t = p.tweens[it->second];
+    if (t.used && (property == nullptr || t.property == *property) && SameTarget(t, target)) {
+      found.push_back(it->second);
     }
   }
-  return n;
+  return found;
+}
+
+}  // namespace
+
+int Tweens::Kill(GameObject* target) {
+  const std::vector<uint32_t> found = TweensOf(target, nullptr);
+  for (uint32_t i : found) Release(i);
+  return static_cast<int>(found.size());
 }
 
 int Tweens::Kill(GameObject* target, TweenProperty property) {
-  Pool& p = pool();
-  int n = 0;
-  for (uint32_t i = 0; i < p.tweens.size(); ++i) {
-    Tween& t = p.tweens[i];
-    if (t.used && t.property == property && SameTarget(t, target)) {
-      Release(i);
-      ++n;
-    }
-  }
-  return n;
+  const std::vector<uint32_t> found = TweensOf(target, &property);
+  for (uint32_t i : found) Release(i);
+  return static_cast<int>(found.size());
 }
 
 int Tweens::ActiveCount() { return pool().active; }
 
 bool Tweens::IsTweening(GameObject* target, TweenProperty property) {
-  for (const Tween& t : pool().tweens) {
+  Pool& p = pool();
+  for (auto [it, end] = p.byTarget.equal_range(target); it != end; ++it) {
+    const Tween& t = p.tweens[it->second];
     if (t.used && t.property == property && SameTarget(t, target)) return true;
   }
   return false;
@@ -293,6 +317,7 @@ void Tweens::Clear() {
   Pool& p = pool();
   p.tweens.clear();
   p.free.clear();
+  p.byTarget.clear();
   p.active = 0;
 }
 

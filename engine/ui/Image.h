@@ -9,7 +9,7 @@ namespace eng {
 // the nearest ancestor, and never through to what lies below.
 class Image : public Graphic {
  public:
-  Image() { sortingLayer = SortingLayer::UI; }
+  Image() : Graphic(Kind::Image) { sortingLayer = SortingLayer::UI; }
   const Sprite* sprite = nullptr;  // null: a plain quad in `color`
   bool raycastTarget = true;
 };

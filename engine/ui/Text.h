@@ -11,7 +11,7 @@ namespace eng {
 // box `size`, aligned horizontally and centred vertically.
 class Text : public Graphic {
  public:
-  Text() { sortingLayer = SortingLayer::UI; }
+  Text() : Graphic(Kind::Text) { sortingLayer = SortingLayer::UI; }
   std::string text;
   float fontSize = 0.5f;
   TextAlign alignment = TextAlign::Center;
