@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace eng {
 class Sprite;
 }
@@ -9,6 +11,23 @@ namespace content {
 // The game's pictures, all made by code. Each accessor returns a sprite of the process-wide
 // library; pixels are generated on first draw, so headless runs never pay for them.
 namespace art {
+
+// The base colour of each block, colorType 0..4: blue, green, purple, red, yellow. A block's
+// picture is shaded around this colour (lighter above, darker below), so the average colour
+// of a normal block's face is close to it; the selected picture is brighter.
+struct Rgb {
+  uint8_t r, g, b;
+};
+inline constexpr int kBlockColors = 5;
+inline constexpr Rgb kBlockBase[kBlockColors] = {
+    {0x2F, 0x7D, 0xF6},  // blue
+    {0x3C, 0xC8, 0x4A},  // green
+    {0x9B, 0x4D, 0xE0},  // purple
+    {0xF0, 0x42, 0x3C},  // red
+    {0xFF, 0xC2, 0x1E},  // yellow
+};
+// Blocks are square pictures of this many pixels.
+inline constexpr int kBlockSize = 64;
 
 // Adds every picture to the library (cheap: no pixels are made here).
 void Register();
