@@ -148,6 +148,14 @@ class Main : public eng::Behaviour {
   eng::Handle<Block> _blocks[WIDTH][HEIGHT];
   bool _blocksAllocated = false;
 
+  // Where the moves-left label rests, taken before its first warning animation.
+  eng::Vec3 _modeNumberHome{};
+  bool _modeNumberHomeKnown = false;
+  // The screen size the camera was last fitted to, and the background's authored scale.
+  int _fittedWidth = 0, _fittedHeight = 0;
+  eng::Vec3 _bgBaseScale{1, 1, 1};
+  bool _bgBaseKnown = false;
+
   // ---- Engine hooks (start-up steps one and two, the frame step) ----
   void Awake() override;
   void Start() override;

@@ -1,0 +1,186 @@
+#include <string>
+
+#include "board/Main.h"
+#include "frontend/PopupManager.h"
+#include "engine/core/Random.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+
+namespace {
+
+// The stage intro panel's line `name` ("Line1" …), with its text.
+struct BannerLine {
+  eng::GameObject* object = nullptr;
+  eng::Text* text = nullptr;
+};
+
+BannerLine FindLine(eng::GameObject* panel, const char* name) {
+  BannerLine line;
+  if (!panel) return line;
+  line.object = panel->Find(name);
+  if (line.object) line.text = line.object->GetComponentInChildren<eng::Text>(true);
+  return line;
+}
+
+void SetLineText(const BannerLine& line, std::string text) {
+  if (line.text) line.text->text = std::move(text);
+}
+
+// Puts a line at its start point to the right, keeping its height and depth.
+void PlaceLineOutside(const BannerLine& line) {
+  if (line.object) line.object->localPosition.x = 800;
+}
+
+void SlideLineIn(const BannerLine& line) {
+  if (line.object) eng::Tweens::LocalMoveX(line.object, 0, 0.5f);
+}
+
+}  // namespace
+
+const eng::Template& Main::GetRandomBlock() const {
+  switch (eng::Random::Range(0, 5)) {
+    case 0:
+      return block_blue;
+    case 1:
+      return block_green;
+    case 2:
+      return block_purple;
+    case 3:
+      return block_red;
+    default:
+      return block_yellow;
+  }
+}
+
+eng::Vec3 Main::CellPosition(int x, int y) const {
+  return {BLOCK_SIZE * static_cast<float>(x) - BLOCK_SIZE * static_cast<float>(WIDTH / 2),
+          BLOCK_SIZE * static_cast<float>(y) - BLOCK_SIZE * static_cast<float>(HEIGHT / 2),
+          _block_z_value};
+}
+
+Block* Main::BlockAt(int x, int y) const {
+  if (!board::Grid::InBounds(x, y)) return nullptr;
+  return _blocks[x][y].get();
+}
+
+board::Grid Main::ToGrid() const {
+  board::Grid g;
+  for (int x = 0; x < WIDTH; ++x) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      if (const Block* b = _blocks[x][y].get()) g.Set(x, y, static_cast<int8_t>(b->colorType));
+    }
+  }
+  return g;
+}
+
+void Main::AllocateBlocks() {
+  for (int x = 0; x < WIDTH; ++x) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      if (Block* b = _blocks[x][y].get()) eng::World::Get().Destroy(b->gameObject());
+      _blocks[x][y] = nullptr;
+    }
+  }
+  _blocksAllocated = true;
+}
+
+eng::Routine Main::routineForLayAllBlocks() {
+  const float moveDistance = 900.0f;
+  const float moveSpeed = 1285.7144f;
+  const float fallTime = moveDistance / moveSpeed;
+
+  _onProcessing = true;
+  co_await eng::WaitSeconds{1.0f};
+
+  eng::GameObject* panel = stageInfoGo.get();
+  const BannerLine line1 = FindLine(panel, "Line1");
+  const BannerLine line2 = FindLine(panel, "Line2");
+  const BannerLine line3 = FindLine(panel, "Line3");
+  const GameMode mode = gameMode;
+  if (mode == GameMode::Classic) {
+    SetLineText(line1, "Stage : " + std::to_string(currentStage));
+    SetLineText(line2, "Target Score is");
+    SetLineText(line3, std::to_string(targetScore));
+  } else if (mode == GameMode::Move) {
+    SetLineText(line1, "Get Ready");
+    SetLineText(line2, std::to_string(remainMoves) + " Moves Left");
+    SetLineText(line3, "");
+  } else if (mode == GameMode::Timed) {
+    SetLineText(line1, "Get Ready");
+    SetLineText(line2, std::to_string(remainTime) + " Seconds Left");
+    SetLineText(line3, "");
+  }
+  if (mode == GameMode::Classic || mode == GameMode::Move || mode == GameMode::Timed) {
+    PlaceLineOutside(line1);
+    PlaceLineOutside(line2);
+    PlaceLineOutside(line3);
+    if (panel) panel->SetActive(true);
+    PlaySound("pass_2");
+    SlideLineIn(line1);
+    co_await eng::WaitSeconds{0.7f};
+    SlideLineIn(line2);
+    if (mode == GameMode::Classic) {
+      co_await eng::WaitSeconds{0.7f};
+      SlideLineIn(line3);
+    }
+    co_await eng::WaitSeconds{1.5f};
+    if (eng::GameObject* p = stageInfoGo.get()) p->SetActive(false);
+    co_await eng::WaitSeconds{0.7f};
+  }
+
+  // The board: every column starts at its own random height above the screen.
+  eng::World& world = eng::World::Get();
+  for (int x = 0; x < WIDTH; ++x) {
+    const float offset = eng::Random::Range(-50.0f, 50.0f);
+    for (int y = 0; y < HEIGHT; ++y) {
+      const eng::Template& t = GetRandomBlock();
+      eng::Vec3 p = CellPosition(x, y);
+      p.y += moveDistance + offset;
+      if (Block* old = _blocks[x][y].get()) world.Destroy(old->gameObject());
+      eng::GameObject* go = world.Instantiate(t, p);
+      _blocks[x][y] = go->GetComponent<Block>();
+    }
+  }
+  co_await eng::WaitEndOfFrame{};
+
+  // Rows fall in from the bottom one, one row per frame. A pop may already have emptied a
+  // cell; a block that fell into a cell goes to the same height, so every cell that holds a
+  // block is moved.
+  for (int j = 0; j < HEIGHT; ++j) {
+    for (int x = 0; x < WIDTH; ++x) {
+      if (Block* b = _blocks[x][j].get()) {
+        eng::Tweens::MoveY(b->gameObject(), CellPosition(x, j).y, fallTime);
+      }
+      if (x == 0) Invoke("blockDropEnded", fallTime - 0.4f, &Main::blockDropEnded);
+    }
+    co_await eng::WaitEndOfFrame{};
+  }
+
+  if (mode == GameMode::Classic) {
+    co_await eng::WaitSeconds{1.0f};
+    checkStageCleared();
+    _onProcessing = false;
+  } else if (mode == GameMode::Timed) {
+    co_await eng::WaitSeconds{1.0f};
+    timedGameStarted = true;
+    _onProcessing = false;
+  } else {
+    _onProcessing = false;
+  }
+}
+
+bool Main::PopupIsUp() {
+  const PopupManager* pm = PopupManager::instance.get();
+  return pm && pm->isPopuped();
+}
+
+void Main::PlaySound(std::string_view group, float pitch) {
+  eng::Audio::Get().Play(group, 1.0f, pitch);
+}
+
+void Main::SetLabel(const eng::Handle<eng::Text>& label, int value) {
+  SetLabel(label, std::to_string(value));
+}
+
+void Main::SetLabel(const eng::Handle<eng::Text>& label, std::string text) {
+  if (eng::Text* t = label.get()) t->text = std::move(text);
+}

@@ -1,0 +1,160 @@
+#include <climits>
+
+#include "board/Main.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+
+eng::Routine Main::PopThisBlock(int x, int y) {
+  board::Group group;
+  board::FindGroup(ToGrid(), x, y, group);
+  board::SortForPop(group);
+  std::vector<Index> blockList;
+  blockList.reserve(static_cast<size_t>(group.size));
+  for (const board::Cell& c : group) blockList.emplace_back(c.x, c.y);
+
+  const int getBlockCount = static_cast<int>(blockList.size());
+  const Block* tapped = BlockAt(x, y);
+  const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
+  if (getBlockCount < 2) co_return;
+
+  userInputEnabled = false;
+  const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
+
+  eng::World& world = eng::World::Get();
+  for (int i = 0; i < getBlockCount; ++i) {
+    const Index index = blockList[static_cast<size_t>(i)];
+    Block* b = BlockAt(index.row, index.col);
+    // Only something outside the game (the driver's board command) removes blocks while a
+    // pop runs; such a cell is passed over.
+    if (!b) continue;
+    PlaySound("Bubble pop", 1.0f + 0.1f * static_cast<float>(i));
+    const eng::Vec3 fxPos = b->gameObject()->position() + eng::Vec3{32, 32, 0};
+    const eng::Vec3 burstPoint{fxPos.x, fxPos.y, 0};
+    PopBubbleFx(burstPoint, bubbleColor);
+    co_await eng::WaitEndOfFrame{};
+    if (Block* still = BlockAt(index.row, index.col)) world.Destroy(still->gameObject());
+    _blocks[index.row][index.col] = nullptr;
+    co_await eng::WaitEndOfFrame{};
+    StartRoutine("ShowScoreParticle", ShowScoreParticle(board::BlockScore(i), burstPoint));
+    co_await eng::WaitEndOfFrame{};
+  }
+
+  StartRoutine("ShowScoreFx", ShowScoreFx(ScoreByBlockCount(getBlockCount), touchBlockPos));
+  StartRoutine("ShowGoodPopEffect", ShowGoodPopEffect(getBlockCount));
+  CheckAchievement(getBlockCount, 0);
+
+  // Falls: every column packs its blocks against the bottom row.
+  board::Grid grid = ToGrid();
+  board::MoveList falls;
+  const bool fell = board::ApplyFalls(grid, falls) > 0;
+  for (const board::Move& m : falls) {
+    eng::Handle<Block> moved = _blocks[m.from.x][m.from.y];
+    _blocks[m.to.x][m.to.y] = moved;
+    _blocks[m.from.x][m.from.y] = nullptr;
+    if (Block* b = moved.get()) {
+      eng::GameObject* go = b->gameObject();
+      // A block still dropping in from the lay-out would otherwise be pulled back to the
+      // height of the cell it left.
+      eng::Tweens::Kill(go, eng::TweenProperty::Position);
+      eng::Tweens::Move(go, CellPosition(m.to.x, m.to.y), block_move_time)
+          .SetEase(eng::Ease::InOutCubic);
+    }
+    if (!IsInvoking("blockDropEnded")) {
+      Invoke("blockDropEnded", block_move_time - 0.2f, &Main::blockDropEnded);
+    }
+  }
+  if (fell) co_await eng::WaitSeconds{block_move_time};
+
+  // Empty columns close up towards the left.
+  grid = ToGrid();
+  board::ColumnMoveList slides;
+  const bool slid = board::CloseColumns(grid, slides) > 0;
+  for (const board::ColumnMove& m : slides) {
+    const float toX = CellPosition(m.to, 0).x;
+    for (int row = 0; row < HEIGHT; ++row) {
+      eng::Handle<Block> moved = _blocks[m.from][row];
+      _blocks[m.to][row] = moved;
+      _blocks[m.from][row] = nullptr;
+      if (Block* b = moved.get()) {
+        eng::Tweens::MoveX(b->gameObject(), toX, block_rearrange_time)
+            .SetEase(eng::Ease::OutExpo);
+      }
+    }
+  }
+  userInputEnabled = true;
+  if (slid) co_await eng::WaitSeconds{block_rearrange_time};
+
+  switch (gameMode) {
+    case GameMode::Classic:
+    case GameMode::OneStage:
+      if (!_finished && CheckStageFinished()) {
+        // The bonus count takes over from here once it exists; the board stays finished.
+        _finished = true;
+      }
+      break;
+    case GameMode::Timed:
+      fillEmptyBlocks();
+      break;
+    case GameMode::Move: {
+      // A pop that began before the last move ended does not count below zero.
+      if (remainMoves > 0) --remainMoves;
+      SetLabel(modeNumberText, remainMoves);
+      if (remainMoves <= tickStartRemainMove) {
+        if (eng::Text* t = modeNumberText.get()) {
+          eng::GameObject* go = t->gameObject();
+          // A warning still running would hand its mid-flight position on as the home
+          // position; the label's first home is kept instead.
+          if (!_modeNumberHomeKnown) {
+            _modeNumberHome = go->position();
+            _modeNumberHomeKnown = true;
+          }
+          eng::Tweens::Kill(go);
+          const eng::Vec3 P = _modeNumberHome;
+          go->SetPosition({320, 240, P.z});
+          t->SetAlpha(1);
+          go->localScale = {10, 10, 10};
+          eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
+          eng::Tweens::Move(go, P, 0.5f);
+          eng::Tweens::Fade(t, 1, 0.5f);
+        }
+      }
+      fillEmptyBlocks();
+      if (remainMoves == 0 && !_finished) {
+        // The end-of-game sequence takes over from here once it exists.
+        _finished = true;
+      }
+      break;
+    }
+  }
+}
+
+int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }
+
+void Main::IncreaseScore(int increaseScore) {
+  _increaseScore = AddSaturated(_increaseScore, increaseScore);
+}
+
+void Main::fillEmptyBlocks() {
+  eng::World& world = eng::World::Get();
+  for (int x = 0; x < WIDTH; ++x) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      if (_blocks[x][y]) continue;
+      eng::GameObject* go = world.Instantiate(GetRandomBlock(), CellPosition(x, y));
+      Block* b = go->GetComponent<Block>();
+      _blocks[x][y] = b;
+      if (eng::SpriteRenderer* r = b ? b->render() : nullptr) {
+        r->SetAlpha(0);
+        eng::Tweens::Fade(r, 1, 0.3f);
+      }
+    }
+  }
+}
+
+void Main::blockDropEnded() { PlaySound("Bubble hit ground"); }
+
+int32_t Main::AddSaturated(int32_t a, int32_t b) {
+  const int64_t s = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+  if (s > INT32_MAX) return INT32_MAX;
+  if (s < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(s);
+}
