@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Handle.h"
+
+namespace eng {
+class Image;
+class ParticleSystem;
+class Text;
+class Toggle;
+}  // namespace eng
+
+namespace content {
+
+// Builds the play scene (build index 1): the camera, the background, the board's backdrop,
+// the controller `Main` with its popup presenter, the UI canvas (labels, groups, sound
+// toggle, pause button, stage banner, praise image, popups, dimming layer, hidden button)
+// and every template the controller instantiates. Every object is built inactive and woken
+// at the end, so that the controller's start-up finds its references set.
+void BuildPlayScene();
+
+// Where the heads-up display goes for a screen of this size. The camera shows the board's
+// full width on every screen (half-width 324.9); the HUD takes the band between the board's
+// top edge (320) and the top of the view, shrunk to fit when that band is short.
+struct PlayLayout {
+  float viewHalfHeight;  // the camera's orthographic size for this screen
+  float hudY;            // centre of the HUD block
+  float hudScale;        // 1 on a 9:16 phone, less on squat screens
+};
+// `width` × `height` in pixels; a screen with no area is laid out as 1080 × 1920.
+PlayLayout ComputePlayLayout(int width, int height);
+
+// The view never gets shorter than this (half height in world units): squat and landscape
+// screens keep the board and the HUD in view and gain room at the sides.
+inline constexpr float kMinViewHalfHeight = 433.2f;
+
+// Shows a toggle's state on its child "Background" image: the play scene's toggle is a mute
+// switch, so its picture shows the sound as on while the toggle is off.
+class MuteToggleLook : public eng::Behaviour {
+ public:
+  eng::Handle<eng::Toggle> toggle;
+  eng::Handle<eng::Image> background;
+
+  void Start() override { Sync(); }
+  void Update() override { Sync(); }
+  void Sync();
+};
+
+// Keeps a shadow label's text and opacity in step with the label it lies under.
+class TextShadow : public eng::Behaviour {
+ public:
+  eng::Handle<eng::Text> source;
+  eng::Handle<eng::Text> shadow;
+  float opacity = 0.45f;
+
+  void OnGUI() override;
+};
+
+// Starts a burst just before its first frame, after whoever made the effect has set its
+// colour; does nothing when the burst is already playing.
+class BurstOnStart : public eng::Behaviour {
+ public:
+  void Start() override;
+};
+
+}  // namespace content

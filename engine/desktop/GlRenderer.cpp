@@ -1,0 +1,352 @@
+#include "engine/desktop/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kSpritePageSize = 1024;
+constexpr int kMaxSpritePages = 16;
+constexpr int kOwnTextureAbove = 512;  // sprites larger than this get a texture of their own
+constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
+
+const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_Position = vec4(aPos, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_FragColor = texture2D(uTex, vUv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[512] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    Log::Error(std::string("render: shader does not compile: ") + info);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Straight colour to the premultiplied bytes the shader multiplies with, in memory order
+// r, g, b, a.
+uint32_t Premultiplied(Color c) {
+  const float a = std::clamp(c.a, 0.0f, 1.0f);
+  return static_cast<uint32_t>(Byte(c.r * a)) | static_cast<uint32_t>(Byte(c.g * a)) << 8 |
+         static_cast<uint32_t>(Byte(c.b * a)) << 16 | static_cast<uint32_t>(Byte(a)) << 24;
+}
+
+std::vector<uint8_t> PremultipliedPixels(const Sprite& sprite) {
+  std::vector<uint8_t> px = sprite.pixels();
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const unsigned a = px[i + 3];
+    for (int k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
+  }
+  return px;
+}
+
+GLuint NewTexture(int w, int h, const void* pixels) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return tex;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() : _spriteAtlas(kSpritePageSize, kMaxSpritePages) {}
+
+GlRenderer::~GlRenderer() {
+  if (!_ready) return;
+  auto drop = [](std::vector<GLuint>& t) {
+    if (!t.empty()) glDeleteTextures(static_cast<GLsizei>(t.size()), t.data());
+    t.clear();
+  };
+  drop(_spritePages);
+  drop(_glyphPages);
+  drop(_ownTextures);
+  glDeleteBuffers(1, &_vbo);
+  glDeleteBuffers(1, &_ibo);
+  glDeleteProgram(_program);
+}
+
+bool GlRenderer::Init() {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return false;
+  _program = glCreateProgram();
+  glAttachShader(_program, vs);
+  glAttachShader(_program, fs);
+  glLinkProgram(_program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    Log::Error("render: shader program does not link");
+    return false;
+  }
+  _aPos = glGetAttribLocation(_program, "aPos");
+  _aUv = glGetAttribLocation(_program, "aUv");
+  _aColor = glGetAttribLocation(_program, "aColor");
+  _uTex = glGetUniformLocation(_program, "uTex");
+
+  std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
+  for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
+    const auto b = static_cast<uint16_t>(q * 4);
+    const uint16_t quad[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                              b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+    std::copy(quad, quad + 6, indices.begin() + q * 6);
+  }
+  glGenBuffers(1, &_ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+               indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &_vbo);
+
+  // Plain quads sample a white patch of the first page, so they batch with sprites.
+  constexpr int kWhite = 4;
+  if (auto r = _spriteAtlas.Allocate(kWhite, kWhite, 1)) {
+    std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
+    _spriteAtlas.Put(*r, 1, white.data());
+    const float s = 1.0f / kSpritePageSize;
+    _white.page = r->page;
+    _white.u0 = _white.u1 = (r->x + kWhite * 0.5f) * s;
+    _white.v0 = _white.v1 = (r->y + kWhite * 0.5f) * s;
+  }
+  _ready = true;
+  return true;
+}
+
+GLuint GlRenderer::PageTexture(const std::vector<GLuint>& pages, int page) const {
+  return page >= 0 && page < static_cast<int>(pages.size()) ? pages[page] : 0;
+}
+
+const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
+  if (!sprite) return _white;
+  auto it = _sprites.find(sprite->id());
+  if (it != _sprites.end()) return it->second;
+  SpriteTex t;
+  const int w = sprite->width(), h = sprite->height();
+  std::vector<uint8_t> px = PremultipliedPixels(*sprite);
+  std::optional<TextureAtlas::Region> r;
+  if (w <= kOwnTextureAbove && h <= kOwnTextureAbove) r = _spriteAtlas.Allocate(w, h, 1);
+  if (r) {
+    _spriteAtlas.Put(*r, 1, px.data());
+    const float s = 1.0f / kSpritePageSize;
+    t.page = r->page;
+    t.u0 = r->x * s;
+    t.v0 = r->y * s;
+    t.u1 = (r->x + w) * s;
+    t.v1 = (r->y + h) * s;
+  } else {
+    t.texture = NewTexture(w, h, px.data());
+    _ownTextures.push_back(t.texture);
+  }
+  return _sprites.emplace(sprite->id(), t).first->second;
+}
+
+void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages) {
+  for (TextureAtlas::Upload& u : atlas.uploads()) {
+    while (static_cast<int>(pages.size()) <= u.page) {
+      pages.push_back(NewTexture(atlas.pageSize(), atlas.pageSize(), nullptr));
+    }
+    glBindTexture(GL_TEXTURE_2D, pages[u.page]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    u.rgba.data());
+  }
+  atlas.uploads().clear();
+}
+
+void GlRenderer::Quad(uint32_t texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                      float u1, float v1, uint32_t rgba) {
+  const int quad = static_cast<int>(_vertices.size() / 4);
+  if (_batches.empty() || _batches.back().texture != texture) {
+    _batches.push_back({texture, quad, 0});
+  }
+  ++_batches.back().quads;
+  _vertices.push_back({x0, y0, u0, v0, rgba});
+  _vertices.push_back({x1, y0, u1, v0, rgba});
+  _vertices.push_back({x1, y1, u1, v1, rgba});
+  _vertices.push_back({x0, y1, u0, v1, rgba});
+}
+
+void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy, int w, int h) {
+  if (!_fonts) _fonts = std::make_unique<FontAtlas>();
+  const float px = item.fontSize * ppu;
+  const float scale =
+      _fonts->Layout(*item.text, px, item.size.x * ppu, item.align, item.bold, _placed);
+  const uint32_t rgba = Premultiplied(item.color);
+  const float sx = 2.0f / static_cast<float>(w), sy = 2.0f / static_cast<float>(h);
+  const bool exact = scale == 1.0f;
+  const float inv = 1.0f / static_cast<float>(_fonts->atlas().pageSize());
+  for (const FontAtlas::Placed& p : _placed) {
+    const TextureAtlas::Region& r = p.glyph->region;
+    float x0 = cx + p.x, y0 = cy + p.y;
+    // At the size it was rasterised at, a glyph lands on whole pixels and stays crisp.
+    if (exact) {
+      x0 = std::round(x0);
+      y0 = std::round(y0);
+    }
+    const float x1 = x0 + r.w * scale, y1 = y0 + r.h * scale;
+    Quad(kGlyphPage | static_cast<uint32_t>(r.page), x0 * sx - 1, y0 * sy - 1, x1 * sx - 1,
+         y1 * sy - 1, r.x * inv, r.y * inv, (r.x + r.w) * inv, (r.y + r.h) * inv, rgba);
+  }
+}
+
+void GlRenderer::Build(const DrawList& list) {
+  _vertices.clear();
+  _batches.clear();
+  const int w = list.screenWidth, h = list.screenHeight;
+  if (w <= 0 || h <= 0) return;
+  const float ortho = list.orthographicSize;
+  const bool world = ortho > 0 && std::isfinite(ortho);
+  const float ppu = world ? static_cast<float>(h) / (2 * ortho) : 0;  // pixels per world unit
+  const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
+  const float gx = 2.0f / static_cast<float>(w), gy = 2.0f / static_cast<float>(h);
+
+  for (const DrawItem& it : list.items) {
+    if (it.kind == DrawItem::Kind::Text) {
+      if (!world || !it.text || it.text->empty() || it.color.a <= 0) continue;
+      const float cx = (it.center.x - list.cameraCenter.x) * ppu + hw;
+      const float cy = (it.center.y - list.cameraCenter.y) * ppu + hh;
+      AddText(it, ppu, cx, cy, w, h);
+      continue;
+    }
+    float x0, y0, x1, y1;  // screen pixels
+    if (it.kind == DrawItem::Kind::Gui) {
+      x0 = it.center.x - it.size.x * 0.5f;
+      y0 = it.center.y - it.size.y * 0.5f;
+      x1 = x0 + it.size.x;
+      y1 = y0 + it.size.y;
+    } else {
+      if (!world) continue;
+      const float cx = (it.center.x - list.cameraCenter.x) * ppu + hw;
+      const float cy = (it.center.y - list.cameraCenter.y) * ppu + hh;
+      x0 = cx - it.size.x * 0.5f * ppu;
+      y0 = cy - it.size.y * 0.5f * ppu;
+      x1 = cx + it.size.x * 0.5f * ppu;
+      y1 = cy + it.size.y * 0.5f * ppu;
+    }
+    if (it.kind != DrawItem::Kind::Particle && it.sprite) {
+      // Whole-pixel corners keep pictures drawn near their own size sharp.
+      const float sw = x1 - x0, sh = y1 - y0;
+      x0 = std::round(x0);
+      y0 = std::round(y0);
+      x1 = x0 + sw;
+      y1 = y0 + sh;
+    }
+    if (!(x1 > 0 && y1 > 0 && x0 < w && y0 < h) || !(it.color.a > 0)) continue;
+    const SpriteTex& t = TextureFor(it.sprite);
+    const uint32_t key = t.texture ? t.texture : kSpritePage | static_cast<uint32_t>(t.page);
+    Quad(key, x0 * gx - 1, y0 * gy - 1, x1 * gx - 1, y1 * gy - 1, t.u0, t.v0, t.u1, t.v1,
+         Premultiplied(it.color));
+  }
+}
+
+GLuint GlRenderer::Resolve(uint32_t key) const {
+  const auto page = static_cast<int>(key & ~kKindMask);
+  switch (key & kKindMask) {
+    case kSpritePage:
+      return PageTexture(_spritePages, page);
+    case kGlyphPage:
+      return PageTexture(_glyphPages, page);
+    default:
+      return key;
+  }
+}
+
+void GlRenderer::Render(const DrawList& list) {
+  _stats = {};
+  const int w = list.screenWidth, h = list.screenHeight;
+  if (!_ready || w <= 0 || h <= 0) return;
+  Build(list);
+  FlushUploads(_spriteAtlas, _spritePages);
+  if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages);
+
+  glViewport(0, 0, w, h);
+  const Color c = list.clearColor;
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (_vertices.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(_program);
+  glUniform1i(_uTex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
+               _vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glEnableVertexAttribArray(_aPos);
+  glEnableVertexAttribArray(_aUv);
+  glEnableVertexAttribArray(_aColor);
+  GLuint bound = 0;
+  for (const Batch& b : _batches) {
+    const GLuint tex = Resolve(b.texture);
+    if (tex != bound) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = tex;
+      ++_stats.textures;
+    }
+    for (int first = b.firstQuad; first < b.firstQuad + b.quads; first += kMaxQuadsPerDraw) {
+      const int count = std::min(kMaxQuadsPerDraw, b.firstQuad + b.quads - first);
+      const auto base = static_cast<uintptr_t>(first) * 4 * sizeof(Vertex);
+      glVertexAttribPointer(_aPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base));
+      glVertexAttribPointer(_aUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base + 8));
+      glVertexAttribPointer(_aColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base + 16));
+      glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+      ++_stats.drawCalls;
+    }
+  }
+  _stats.quads = static_cast<int>(_vertices.size() / 4);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+  if (width <= 0 || height <= 0) return false;
+  rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace eng

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/TextureAtlas.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+// Draws a frame's list with OpenGL ES 2: every item becomes a textured quad in one vertex
+// buffer, drawn in list order with one draw call per run of quads that share a texture.
+// Sprites share atlas pages (large ones get their own texture), glyphs come from the font
+// atlas, plain quads use a white patch of the first sprite page. Colours are premultiplied
+// throughout: sprite pixels are premultiplied when they are uploaded.
+class GlRenderer : public Renderer {
+ public:
+  struct Stats {
+    int quads = 0, drawCalls = 0, textures = 0;
+  };
+
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs the GL context current. False (with an error line) when the shaders do not build.
+  bool Init();
+  void Render(const DrawList& list) override;
+  // The CPU half of Render: lays out every item into the frame's vertices (no GL calls except
+  // for sprites seen for the first time).
+  void Build(const DrawList& list);
+  // The colour buffer, w × h RGBA, rows bottom to top.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+  FontAtlas& fonts() { return *_fonts; }
+  const Stats& stats() const { return _stats; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    uint32_t rgba;
+  };
+  // Batches name their texture by a key resolved at submit time, since atlas pages get their
+  // GL texture only when their first pixels are uploaded.
+  static constexpr uint32_t kKindMask = 0xC0000000u, kSpritePage = 0x80000000u,
+                            kGlyphPage = 0x40000000u;
+  struct Batch {
+    uint32_t texture;
+    int firstQuad, quads;
+  };
+  struct SpriteTex {
+    GLuint texture = 0;  // own texture, or 0: on a sprite atlas page
+    int page = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  };
+
+  const SpriteTex& TextureFor(const Sprite* sprite);
+  void FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages);
+  GLuint PageTexture(const std::vector<GLuint>& pages, int page) const;
+  GLuint Resolve(uint32_t key) const;
+  void Quad(uint32_t texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+            float v1, uint32_t rgba);
+  void AddText(const DrawItem& item, float ppu, float cx, float cy, int w, int h);
+
+  std::unique_ptr<FontAtlas> _fonts;
+  TextureAtlas _spriteAtlas;
+  std::vector<GLuint> _spritePages, _glyphPages, _ownTextures;
+  std::unordered_map<uint32_t, SpriteTex> _sprites;
+  SpriteTex _white;
+  std::vector<Vertex> _vertices;
+  std::vector<Batch> _batches;
+  std::vector<FontAtlas::Placed> _placed;
+  GLuint _program = 0, _vbo = 0, _ibo = 0;
+  GLint _aPos = -1, _aUv = -1, _aColor = -1, _uTex = -1;
+  Stats _stats;
+  bool _ready = false;
+};
+
+}  // namespace eng
