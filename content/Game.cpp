@@ -1,5 +1,7 @@
 #include "content/Game.h"
 
+#include "board/Main.h"
+
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "engine/app/Application.h"
@@ -23,7 +25,8 @@ void StartGame(const GameOptions& options) {
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();
-  eng::SceneManager::LoadScene(0);
+  if (options.mode >= 1 && options.mode <= 4) Main::gameMode = static_cast<GameMode>(options.mode);
+  eng::SceneManager::LoadScene(options.firstScene == 1 ? 1 : 0);
 }
 
 void StopGame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -9,10 +10,16 @@ struct GameOptions {
   // nullopt: stores in memory only.
   std::optional<std::filesystem::path> dataDir;
   uint64_t seed = 1;
+  // The scene loaded first: 0 the title scene; the window opens the play scene (1) until
+  // the title scene exists.
+  int firstScene = 0;
+  // The game mode the play scene starts in, as Main numbers it (1 Classic, 2 Timed,
+  // 3 Move, 4 One Stage).
+  int mode = 1;
 };
 
 // Everything a freshly started process does before its first frame: the stores, the audio
-// buses and groups with their stored volumes, the scenes; then the title scene is loaded.
+// buses and groups with their stored volumes, the scenes; then the first scene is loaded.
 void StartGame(const GameOptions& options);
 // Tears the process state down again (tests run many games in one process).
 void StopGame();
