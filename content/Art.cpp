@@ -37,7 +37,9 @@ void DrawBlock(Paint& p, Color base, bool selected) {
   if (selected) base = Lighter(base, 0.22f);
   const float radius = 14 * k;
   // Body: darker at the bottom edge, the base colour in the middle.
-  const auto body = [&](Pt q) { return sdf::RoundBox(q, c, {s * 0.5f - 0.5f * k, s * 0.5f - 0.5f * k}, radius); };
+  const auto body = [&](Pt q) {
+    return sdf::RoundBox(q, c, {s * 0.5f - 0.5f * k, s * 0.5f - 0.5f * k}, radius);
+  };
   p.Fill(body, Vertical(Lighter(base, 0.10f), Darker(base, 0.30f), 0, s));
   // Face: the raised top, a little lighter, with an even gradient around the base colour.
   const Pt faceC{c.x, c.y - 2.5f * k};
@@ -50,16 +52,18 @@ void DrawBlock(Paint& p, Color base, bool selected) {
   const auto gloss = [&](Pt q) {
     return sdf::Intersect(sdf::Ellipse(q, glossC, 19 * k, 9 * k), face(q) + 2 * k);
   };
-  p.Fill(gloss, Vertical(Color{1, 1, 1, 0.55f}, Color{1, 1, 1, 0.08f}, glossC.y - 9 * k,
-                         glossC.y + 9 * k),
+  p.Fill(gloss,
+         Vertical(Color{1, 1, 1, 0.55f}, Color{1, 1, 1, 0.08f}, glossC.y - 9 * k, glossC.y + 9 * k),
          2 * k);
   // A small sparkle.
-  p.Fill([&](Pt q) { return sdf::Circle(q, {c.x - 17 * k, c.y - 17 * k}, 3.2f * k); },
-         Solid({1, 1, 1, 0.85f}), 1.5f);
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Circle(q, {c.x - 17 * k, c.y - 17 * k}, 3.2f * k);
+      },
+      Solid({1, 1, 1, 0.85f}), 1.5f);
   if (selected) {
     // A white outline and a soft white glow just inside it.
-    p.Fill([&](Pt q) { return sdf::Ring(body(q) + 4 * k, 4 * k); }, Solid({1, 1, 1, 0.45f}),
-           5 * k);
+    p.Fill([&](Pt q) { return sdf::Ring(body(q) + 4 * k, 4 * k); }, Solid({1, 1, 1, 0.45f}), 5 * k);
     p.Fill([&](Pt q) { return sdf::Ring(body(q) + 2 * k, 2 * k); }, Solid({1, 1, 1, 1}));
   }
 }
@@ -94,16 +98,19 @@ void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f)
   const float rimOut = 1.9f * u * 0.55f + 2, rimIn = 0.9f * u * 0.55f + 1.2f;
   const Field d = fitted.Rasterise(p.width(), p.height(), rimOut + 0.06f * h + 2);
   // Drop shadow.
-  p.Fill([&](Pt q) { return d(q - Pt{0, 0.09f * h}) - rimOut; }, Solid({0, 0, 0, 0.28f}),
-         0.05f * h);
+  p.Fill(
+      [&](Pt q) {
+        return d(q - Pt{0, 0.09f * h}) - rimOut;
+      },
+      Solid({0, 0, 0, 0.28f}), 0.05f * h);
   // Outline, white rim, fill.
   p.Fill([&](Pt q) { return d(q) - rimOut; }, Solid(style.outline));
   p.Fill([&](Pt q) { return d(q) - rimIn; }, Solid({1, 1, 1, 1}));
   p.Fill(d, Vertical(style.top, style.bottom, fitted.top(), fitted.bottom()));
   // Gloss on the upper half of each stroke.
   const float mid = (fitted.top() + fitted.bottom()) * 0.5f - 0.03f * h;
-  p.Fill([&](Pt q) { return sdf::Intersect(d(q) + 0.35f * u, q.y - mid); },
-         Solid({1, 1, 1, 0.35f}), 1.5f);
+  p.Fill([&](Pt q) { return sdf::Intersect(d(q) + 0.35f * u, q.y - mid); }, Solid({1, 1, 1, 0.35f}),
+         1.5f);
 }
 
 constexpr WordStyle kPraiseStyle[4] = {
@@ -173,8 +180,11 @@ void DrawBackground(Paint& p) {
     const Color edge{1, 1, 1, b.a}, inner{1, 1, 1, b.a * 0.35f};
     p.Fill([&](Pt q) { return sdf::Circle(q, c, r); }, Radial(c, r, inner, edge), 2,
            {c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y + r + 2});
-    p.Fill([&](Pt q) { return sdf::Circle(q, {c.x - r * 0.4f, c.y - r * 0.4f}, r * 0.18f); },
-           Solid({1, 1, 1, b.a * 1.6f}), 2, {c.x - r, c.y - r, c.x, c.y});
+    p.Fill(
+        [&](Pt q) {
+          return sdf::Circle(q, {c.x - r * 0.4f, c.y - r * 0.4f}, r * 0.18f);
+        },
+        Solid({1, 1, 1, b.a * 1.6f}), 2, {c.x - r, c.y - r, c.x, c.y});
   }
 }
 
@@ -207,11 +217,11 @@ void DrawButtonShape(Paint& p, Color base, bool round) {
   p.Fill(face, Vertical(Lighter(base, 0.25f), Darker(base, 0.08f), faceC.y - faceHalf.y,
                         faceC.y + faceHalf.y));
   const float gy = faceC.y - faceHalf.y * 0.45f;
-  p.Fill([&](Pt q) {
-           return sdf::Intersect(face(q) + 0.05f * h, q.y - (faceC.y - faceHalf.y * 0.05f));
-         },
-         Vertical(Color{1, 1, 1, 0.45f}, Color{1, 1, 1, 0.10f}, faceC.y - faceHalf.y, gy + 4),
-         1.5f);
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Intersect(face(q) + 0.05f * h, q.y - (faceC.y - faceHalf.y * 0.05f));
+      },
+      Vertical(Color{1, 1, 1, 0.45f}, Color{1, 1, 1, 0.10f}, faceC.y - faceHalf.y, gy + 4), 1.5f);
 }
 
 constexpr uint32_t kButtonColor[5] = {0x43C65A, 0x3A8EF0, 0xEE4B4B, 0x9AA3AE, 0xFFB728};
@@ -234,8 +244,11 @@ void DrawToggle(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Ring(body(q) + 1, 1); }, Solid(Darker(track, 0.3f)));
   const float kr = half.y - 0.1f * h;
   const Pt knob{On ? w - 2 - half.y : 2 + half.y, c.y};
-  p.Fill([&](Pt q) { return sdf::Circle(q, {knob.x, knob.y + 0.05f * h}, kr); },
-         Solid({0, 0, 0, 0.25f}), 3);
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Circle(q, {knob.x, knob.y + 0.05f * h}, kr);
+      },
+      Solid({0, 0, 0, 0.25f}), 3);
   p.Fill([&](Pt q) { return sdf::Circle(q, knob, kr); },
          Vertical(Hex(0xFFFFFF), Hex(0xE3E7EC), knob.y - kr, knob.y + kr));
 }
@@ -257,10 +270,16 @@ void DrawBannerPanel(Paint& p) {
   const Pt c = p.centre();
   // Folded ends behind, the band in front.
   const float endW = 0.12f * w;
-  const Pt left[] = {{2, 0.35f * h}, {endW + 0.05f * w, 0.35f * h}, {endW + 0.05f * w, h - 4},
-                     {2, h - 4}, {0.06f * w, 0.66f * h}};
-  const Pt right[] = {{w - 2, 0.35f * h}, {w - endW - 0.05f * w, 0.35f * h},
-                      {w - endW - 0.05f * w, h - 4}, {w - 2, h - 4}, {w - 0.06f * w, 0.66f * h}};
+  const Pt left[] = {{2, 0.35f * h},
+                     {endW + 0.05f * w, 0.35f * h},
+                     {endW + 0.05f * w, h - 4},
+                     {2, h - 4},
+                     {0.06f * w, 0.66f * h}};
+  const Pt right[] = {{w - 2, 0.35f * h},
+                      {w - endW - 0.05f * w, 0.35f * h},
+                      {w - endW - 0.05f * w, h - 4},
+                      {w - 2, h - 4},
+                      {w - 0.06f * w, 0.66f * h}};
   const Color ribbon = Hex(0xE8485C);
   p.Fill([&](Pt q) { return sdf::Polygon(q, left, 5); }, Solid(Darker(ribbon, 0.3f)));
   p.Fill([&](Pt q) { return sdf::Polygon(q, right, 5); }, Solid(Darker(ribbon, 0.3f)));
@@ -268,8 +287,7 @@ void DrawBannerPanel(Paint& p) {
     return sdf::RoundBox(q, {c.x, 0.42f * h}, {w * 0.5f - endW, 0.36f * h}, 0.08f * h);
   };
   p.Fill(band, Vertical(Lighter(ribbon, 0.2f), Darker(ribbon, 0.1f), 0.06f * h, 0.78f * h));
-  p.Fill([&](Pt q) { return sdf::Ring(band(q) + 0.07f * h, 1.2f); },
-         Solid({1, 1, 1, 0.55f}));
+  p.Fill([&](Pt q) { return sdf::Ring(band(q) + 0.07f * h, 1.2f); }, Solid({1, 1, 1, 0.55f}));
 }
 
 void DrawStageBadge(Paint& p) {
@@ -286,11 +304,15 @@ void DrawStageBadge(Paint& p) {
   // Ribbon across the lower part with the words.
   const Color ribbon = Hex(0xE8485C);
   const float by = h * 0.76f, bh = h * 0.11f;
-  const Pt tailL[] = {{w * 0.02f, by - bh * 0.6f}, {w * 0.2f, by - bh * 0.6f},
-                      {w * 0.2f, by + bh * 1.3f}, {w * 0.02f, by + bh * 1.3f},
+  const Pt tailL[] = {{w * 0.02f, by - bh * 0.6f},
+                      {w * 0.2f, by - bh * 0.6f},
+                      {w * 0.2f, by + bh * 1.3f},
+                      {w * 0.02f, by + bh * 1.3f},
                       {w * 0.08f, by + bh * 0.35f}};
-  const Pt tailR[] = {{w * 0.98f, by - bh * 0.6f}, {w * 0.8f, by - bh * 0.6f},
-                      {w * 0.8f, by + bh * 1.3f}, {w * 0.98f, by + bh * 1.3f},
+  const Pt tailR[] = {{w * 0.98f, by - bh * 0.6f},
+                      {w * 0.8f, by - bh * 0.6f},
+                      {w * 0.8f, by + bh * 1.3f},
+                      {w * 0.98f, by + bh * 1.3f},
                       {w * 0.92f, by + bh * 0.35f}};
   p.Fill([&](Pt q) { return sdf::Polygon(q, tailL, 5); }, Solid(Darker(ribbon, 0.3f)));
   p.Fill([&](Pt q) { return sdf::Polygon(q, tailR, 5); }, Solid(Darker(ribbon, 0.3f)));
@@ -306,8 +328,11 @@ void DrawIconDisc(Paint& p, Color base) {
   const float w = static_cast<float>(p.width());
   const Pt c = p.centre();
   p.Fill([&](Pt q) { return sdf::Circle(q, c, w * 0.5f - 1); }, Solid(Darker(base, 0.35f)));
-  p.Fill([&](Pt q) { return sdf::Circle(q, {c.x, c.y - w * 0.02f}, w * 0.5f - w * 0.06f); },
-         Vertical(Lighter(base, 0.25f), base, 0, w));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Circle(q, {c.x, c.y - w * 0.02f}, w * 0.5f - w * 0.06f);
+      },
+      Vertical(Lighter(base, 0.25f), base, 0, w));
 }
 
 void DrawClock(Paint& p) {
@@ -315,8 +340,11 @@ void DrawClock(Paint& p) {
   const Pt c{w * 0.5f, w * 0.52f};
   DrawIconDisc(p, Hex(0xF5902A));
   const float r = w * 0.28f;
-  p.Fill([&](Pt q) { return sdf::Capsule(q, {c.x, c.y - r - w * 0.06f}, {c.x, c.y - r}, w * 0.04f); },
-         Solid({1, 1, 1, 1}));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Capsule(q, {c.x, c.y - r - w * 0.06f}, {c.x, c.y - r}, w * 0.04f);
+      },
+      Solid({1, 1, 1, 1}));
   p.Fill([&](Pt q) { return sdf::Circle(q, c, r); }, Solid({1, 1, 1, 1}));
   p.Fill([&](Pt q) { return sdf::Circle(q, c, r - w * 0.05f); }, Solid(Hex(0xFFF6E8)));
   for (int i = 0; i < 12; ++i) {
@@ -324,10 +352,16 @@ void DrawClock(Paint& p) {
     const Pt b = Rotate({c.x, c.y - r + w * (i % 3 == 0 ? 0.13f : 0.10f)}, c, i * 30.0f);
     p.Fill([&](Pt q) { return sdf::Capsule(q, a, b, w * 0.012f); }, Solid(Hex(0x7A4A1E)));
   }
-  p.Fill([&](Pt q) { return sdf::Capsule(q, c, {c.x, c.y - r * 0.62f}, w * 0.024f); },
-         Solid(Hex(0x5A3412)));
-  p.Fill([&](Pt q) { return sdf::Capsule(q, c, Rotate({c.x, c.y - r * 0.45f}, c, 120), w * 0.024f); },
-         Solid(Hex(0x5A3412)));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Capsule(q, c, {c.x, c.y - r * 0.62f}, w * 0.024f);
+      },
+      Solid(Hex(0x5A3412)));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Capsule(q, c, Rotate({c.x, c.y - r * 0.45f}, c, 120), w * 0.024f);
+      },
+      Solid(Hex(0x5A3412)));
   p.Fill([&](Pt q) { return sdf::Circle(q, c, w * 0.035f); }, Solid(Hex(0xE8485C)));
 }
 
@@ -354,20 +388,27 @@ void DrawFlag(Paint& p) {
   const float w = static_cast<float>(p.width());
   DrawIconDisc(p, Hex(0x8A5CF0));
   const float x0 = w * 0.33f, top = w * 0.22f, bottom = w * 0.80f;
-  p.Fill([&](Pt q) { return sdf::Capsule(q, {x0, top}, {x0, bottom}, w * 0.03f); },
-         Solid({1, 1, 1, 1}));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Capsule(q, {x0, top}, {x0, bottom}, w * 0.03f);
+      },
+      Solid({1, 1, 1, 1}));
   // A waving flag: a band whose edges follow a sine.
   const float fw = w * 0.40f, fh = w * 0.27f;
-  p.Fill([&](Pt q) {
-           const float t = (q.x - x0) / fw;
-           const float wave = std::sin(t * 6.2832f) * w * 0.025f;
-           const float dy = std::max(top + wave - q.y, q.y - (top + fh + wave));
-           const float dx = std::max(x0 - q.x, q.x - (x0 + fw));
-           return std::max(dx, dy);
-         },
-         Solid(Hex(0xFFD23C)));
-  p.Fill([&](Pt q) { return sdf::Star(q, {x0 + fw * 0.5f, top + fh * 0.5f}, fh * 0.32f, fh * 0.14f, 5); },
-         Solid(Hex(0xE8485C)));
+  p.Fill(
+      [&](Pt q) {
+        const float t = (q.x - x0) / fw;
+        const float wave = std::sin(t * 6.2832f) * w * 0.025f;
+        const float dy = std::max(top + wave - q.y, q.y - (top + fh + wave));
+        const float dx = std::max(x0 - q.x, q.x - (x0 + fw));
+        return std::max(dx, dy);
+      },
+      Solid(Hex(0xFFD23C)));
+  p.Fill(
+      [&](Pt q) {
+        return sdf::Star(q, {x0 + fw * 0.5f, top + fh * 0.5f}, fh * 0.32f, fh * 0.14f, 5);
+      },
+      Solid(Hex(0xE8485C)));
   p.Fill([&](Pt q) { return sdf::Circle(q, {x0, top}, w * 0.045f); }, Solid({1, 1, 1, 1}));
 }
 

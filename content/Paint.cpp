@@ -61,7 +61,7 @@ float Polygon(Pt p, const Pt* v, int n) {
     const float ee = Dot(e, e);
     const Pt b = w - e * (ee > 0 ? Clamp01(Dot(w, e) / ee) : 0);
     d = std::min(d, Dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
       s = -s;
     }
@@ -141,50 +141,89 @@ namespace {
 // "L x0 y0 x1 y1" lines and "A cx cy r a0 a1" arcs (degrees, clockwise from +x).
 const char* GlyphStrokes(char c) {
   switch (c) {
-    case 'A': return "7 L 0 10 3.5 0 L 3.5 0 7 10 L 1.4 6.3 5.6 6.3";
-    case 'B': return "6 L 0 0 0 10 L 0 0 3.3 0 A 3.3 2.5 2.5 -90 90 L 0 5 3.5 5 "
-                     "A 3.5 7.5 2.5 -90 90 L 0 10 3.5 10";
-    case 'C': return "6.5 A 3.4 3.4 3.4 180 325 L 0 3.4 0 6.6 A 3.4 6.6 3.4 35 180";
-    case 'D': return "6.5 L 0 0 0 10 L 0 0 3 0 L 0 10 3 10 A 3 3.5 3.5 270 360 "
-                     "L 6.5 3.5 6.5 6.5 A 3 6.5 3.5 0 90";
-    case 'E': return "5.5 L 0 0 0 10 L 0 0 5.5 0 L 0 5 4.5 5 L 0 10 5.5 10";
-    case 'F': return "5.5 L 0 0 0 10 L 0 0 5.5 0 L 0 5 4.5 5";
-    case 'G': return "6.8 A 3.4 3.4 3.4 180 325 L 0 3.4 0 6.6 A 3.4 6.6 3.4 0 180 "
-                     "L 6.8 6.6 6.8 5.4 L 3.8 5.4 6.8 5.4";
-    case 'H': return "6 L 0 0 0 10 L 6 0 6 10 L 0 5 6 5";
-    case 'I': return "0 L 0 0 0 10";
-    case 'J': return "5 L 5 0 5 7.5 A 2.5 7.5 2.5 0 160";
-    case 'K': return "6 L 0 0 0 10 L 6 0 0 6.2 L 2.2 4.4 6 10";
-    case 'L': return "5 L 0 0 0 10 L 0 10 5 10";
-    case 'M': return "8 L 0 10 0 0 L 0 0 4 7 L 4 7 8 0 L 8 0 8 10";
-    case 'N': return "6.5 L 0 10 0 0 L 0 0 6.5 10 L 6.5 10 6.5 0";
-    case 'O': return "7 A 3.5 3.5 3.5 180 360 L 0 3.5 0 6.5 L 7 3.5 7 6.5 A 3.5 6.5 3.5 0 180";
-    case 'P': return "6 L 0 10 0 0 L 0 0 3.2 0 A 3.2 2.8 2.8 -90 90 L 0 5.6 3.2 5.6";
-    case 'Q': return "7 A 3.5 3.5 3.5 180 360 L 0 3.5 0 6.5 L 7 3.5 7 6.5 A 3.5 6.5 3.5 0 180 "
-                     "L 4.4 7.4 7 10.2";
-    case 'R': return "6 L 0 10 0 0 L 0 0 3.2 0 A 3.2 2.8 2.8 -90 90 L 0 5.6 3.2 5.6 "
-                     "L 3 5.6 6 10";
-    case 'S': return "5.6 A 2.8 2.5 2.5 90 335 A 2.8 7.5 2.5 270 515 L 2.8 5 2.8 5";
-    case 'T': return "6 L 0 0 6 0 L 3 0 3 10";
-    case 'U': return "6.5 L 0 0 0 6.75 L 6.5 0 6.5 6.75 A 3.25 6.75 3.25 0 180";
-    case 'V': return "7 L 0 0 3.5 10 L 3.5 10 7 0";
-    case 'W': return "10 L 0 0 2.5 10 L 2.5 10 5 2.5 L 5 2.5 7.5 10 L 7.5 10 10 0";
-    case 'X': return "6.5 L 0 0 6.5 10 L 6.5 0 0 10";
-    case 'Y': return "6.5 L 0 0 3.25 5 L 6.5 0 3.25 5 L 3.25 5 3.25 10";
-    case 'Z': return "6 L 0 0 6 0 L 6 0 0 10 L 0 10 6 10";
-    case '0': return "6 A 3 3 3 180 360 L 0 3 0 7 L 6 3 6 7 A 3 7 3 0 180";
-    case '1': return "3 L 0.4 2 2.6 0 L 2.6 0 2.6 10";
-    case '2': return "6 A 3 3 3 200 380 L 5.82 4.03 0 10 L 0 10 6 10";
-    case '3': return "5.6 A 2.8 2.6 2.6 200 450 A 2.8 7.4 2.6 270 520";
-    case '4': return "6.5 L 4.6 10 4.6 0 L 4.6 0 0 7 L 0 7 6.5 7";
-    case '5': return "6 L 6 0 0.5 0 L 0.5 0 0.2 4.4 L 0.2 4.4 1.7 3.8 A 2.8 6.8 3.2 250 500";
-    case '6': return "6 A 3 7 3 0 360 L 0.3 6.2 4.2 0";
-    case '7': return "6 L 0 0 6 0 L 6 0 2 10";
-    case '8': return "6 A 3 2.6 2.4 0 360 A 3 7.4 2.6 0 360";
-    case '9': return "6 A 3 3 3 0 360 L 5.7 3.8 1.8 10";
-    case '!': return "0 L 0 0 0 6.4 L 0 9.6 0 9.6";
-    case '.': return "0 L 0 9.6 0 9.6";
-    default: return nullptr;
+    case 'A':
+      return "7 L 0 10 3.5 0 L 3.5 0 7 10 L 1.4 6.3 5.6 6.3";
+    case 'B':
+      return "6 L 0 0 0 10 L 0 0 3.3 0 A 3.3 2.5 2.5 -90 90 L 0 5 3.5 5 "
+             "A 3.5 7.5 2.5 -90 90 L 0 10 3.5 10";
+    case 'C':
+      return "6.5 A 3.4 3.4 3.4 180 325 L 0 3.4 0 6.6 A 3.4 6.6 3.4 35 180";
+    case 'D':
+      return "6.5 L 0 0 0 10 L 0 0 3 0 L 0 10 3 10 A 3 3.5 3.5 270 360 "
+             "L 6.5 3.5 6.5 6.5 A 3 6.5 3.5 0 90";
+    case 'E':
+      return "5.5 L 0 0 0 10 L 0 0 5.5 0 L 0 5 4.5 5 L 0 10 5.5 10";
+    case 'F':
+      return "5.5 L 0 0 0 10 L 0 0 5.5 0 L 0 5 4.5 5";
+    case 'G':
+      return "6.8 A 3.4 3.4 3.4 180 325 L 0 3.4 0 6.6 A 3.4 6.6 3.4 0 180 "
+             "L 6.8 6.6 6.8 5.4 L 3.8 5.4 6.8 5.4";
+    case 'H':
+      return "6 L 0 0 0 10 L 6 0 6 10 L 0 5 6 5";
+    case 'I':
+      return "0 L 0 0 0 10";
+    case 'J':
+      return "5 L 5 0 5 7.5 A 2.5 7.5 2.5 0 160";
+    case 'K':
+      return "6 L 0 0 0 10 L 6 0 0 6.2 L 2.2 4.4 6 10";
+    case 'L':
+      return "5 L 0 0 0 10 L 0 10 5 10";
+    case 'M':
+      return "8 L 0 10 0 0 L 0 0 4 7 L 4 7 8 0 L 8 0 8 10";
+    case 'N':
+      return "6.5 L 0 10 0 0 L 0 0 6.5 10 L 6.5 10 6.5 0";
+    case 'O':
+      return "7 A 3.5 3.5 3.5 180 360 L 0 3.5 0 6.5 L 7 3.5 7 6.5 A 3.5 6.5 3.5 0 180";
+    case 'P':
+      return "6 L 0 10 0 0 L 0 0 3.2 0 A 3.2 2.8 2.8 -90 90 L 0 5.6 3.2 5.6";
+    case 'Q':
+      return "7 A 3.5 3.5 3.5 180 360 L 0 3.5 0 6.5 L 7 3.5 7 6.5 A 3.5 6.5 3.5 0 180 "
+             "L 4.4 7.4 7 10.2";
+    case 'R':
+      return "6 L 0 10 0 0 L 0 0 3.2 0 A 3.2 2.8 2.8 -90 90 L 0 5.6 3.2 5.6 "
+             "L 3 5.6 6 10";
+    case 'S':
+      return "5.6 A 2.8 2.5 2.5 90 335 A 2.8 7.5 2.5 270 515 L 2.8 5 2.8 5";
+    case 'T':
+      return "6 L 0 0 6 0 L 3 0 3 10";
+    case 'U':
+      return "6.5 L 0 0 0 6.75 L 6.5 0 6.5 6.75 A 3.25 6.75 3.25 0 180";
+    case 'V':
+      return "7 L 0 0 3.5 10 L 3.5 10 7 0";
+    case 'W':
+      return "10 L 0 0 2.5 10 L 2.5 10 5 2.5 L 5 2.5 7.5 10 L 7.5 10 10 0";
+    case 'X':
+      return "6.5 L 0 0 6.5 10 L 6.5 0 0 10";
+    case 'Y':
+      return "6.5 L 0 0 3.25 5 L 6.5 0 3.25 5 L 3.25 5 3.25 10";
+    case 'Z':
+      return "6 L 0 0 6 0 L 6 0 0 10 L 0 10 6 10";
+    case '0':
+      return "6 A 3 3 3 180 360 L 0 3 0 7 L 6 3 6 7 A 3 7 3 0 180";
+    case '1':
+      return "3 L 0.4 2 2.6 0 L 2.6 0 2.6 10";
+    case '2':
+      return "6 A 3 3 3 200 380 L 5.82 4.03 0 10 L 0 10 6 10";
+    case '3':
+      return "5.6 A 2.8 2.6 2.6 200 450 A 2.8 7.4 2.6 270 520";
+    case '4':
+      return "6.5 L 4.6 10 4.6 0 L 4.6 0 0 7 L 0 7 6.5 7";
+    case '5':
+      return "6 L 6 0 0.5 0 L 0.5 0 0.2 4.4 L 0.2 4.4 1.7 3.8 A 2.8 6.8 3.2 250 500";
+    case '6':
+      return "6 A 3 7 3 0 360 L 0.3 6.2 4.2 0";
+    case '7':
+      return "6 L 0 0 6 0 L 6 0 2 10";
+    case '8':
+      return "6 A 3 2.6 2.4 0 360 A 3 7.4 2.6 0 360";
+    case '9':
+      return "6 A 3 3 3 0 360 L 5.7 3.8 1.8 10";
+    case '!':
+      return "0 L 0 0 0 6.4 L 0 9.6 0 9.6";
+    case '.':
+      return "0 L 0 9.6 0 9.6";
+    default:
+      return nullptr;
   }
 }
 
@@ -263,9 +302,8 @@ Field StrokeText::Rasterise(int width, int height, Pt origin, float scale, float
     const float x1 = origin.x + std::max(s.a.x, s.b.x) * scale + pad;
     const float y0 = origin.y + std::min(s.a.y, s.b.y) * scale - pad;
     const float y1 = origin.y + std::max(s.a.y, s.b.y) * scale + pad;
-    field.Splat(x0, y0, x1, y1, [&](Pt p) {
-      return std::min(SegDistance(s, (p - origin) * inv) * scale, reach);
-    });
+    field.Splat(x0, y0, x1, y1,
+                [&](Pt p) { return std::min(SegDistance(s, (p - origin) * inv) * scale, reach); });
   }
   return field;
 }

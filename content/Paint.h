@@ -65,7 +65,7 @@ struct ArcShape {
   float operator()(Pt p, float halfWidth) const;
   Pt c;
   float r = 0;
-  float cosMid = 1, sinMid = 0;  // the arc's middle direction
+  float cosMid = 1, sinMid = 0;    // the arc's middle direction
   float cosHalf = 1, sinHalf = 0;  // half its opening
 };
 // A heart with its notch near the top, its point at the bottom, `size` wide.

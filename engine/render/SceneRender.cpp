@@ -158,8 +158,7 @@ uint64_t DrawList::Digest() const {
     std::memcpy(&y, &b, 4);
     return (uint64_t{x} << 32) | y;
   };
-  word((uint64_t{static_cast<uint32_t>(screenWidth)} << 32) |
-       static_cast<uint32_t>(screenHeight));
+  word((uint64_t{static_cast<uint32_t>(screenWidth)} << 32) | static_cast<uint32_t>(screenHeight));
   word(pair(cameraCenter.x, cameraCenter.y));
   word(pair(orthographicSize, 0));
   for (const DrawItem& it : items) {

@@ -17,8 +17,8 @@ class Routine {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double deadline = 0;     // game time, for Seconds
-    uint64_t frame = 0;      // frame count when the wait began
+    double deadline = 0;  // game time, for Seconds
+    uint64_t frame = 0;   // frame count when the wait began
     bool waitedInEndOfFrame = false;
 
     Routine get_return_object() {

@@ -53,15 +53,13 @@ void RoutineRunner::StopAll() {
 }
 
 bool RoutineRunner::IsRunning(std::string_view name) const {
-  return std::any_of(_routines.begin(), _routines.end(), [&](const auto& e) {
-    return e->handle && !e->stopped && e->name == name;
-  });
+  return std::any_of(_routines.begin(), _routines.end(),
+                     [&](const auto& e) { return e->handle && !e->stopped && e->name == name; });
 }
 
 size_t RoutineRunner::RunningCount() const {
-  return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(), [](const auto& e) {
-    return e->handle && !e->stopped;
-  }));
+  return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(),
+                                           [](const auto& e) { return e->handle && !e->stopped; }));
 }
 
 void RoutineRunner::Invoke(std::string name, float delay, std::function<void()> call) {

@@ -31,18 +31,21 @@ class Behaviour {
   virtual Graphic* AsGraphic() { return nullptr; }
 
   // Hooks, in the order the engine calls them.
-  virtual void Awake() {}                     // on creation (first activation)
-  virtual void OnEnable() {}                  // after Awake, and on each re-activation
-  virtual void Start() {}                     // just before its first frame
-  virtual void Update() {}                    // once per frame while active
-  virtual void OnGUI() {}                     // every immediate-mode GUI pass
-  virtual void OnDisable() {}                 // deactivated, disabled, or before destroy
-  virtual void OnDestroy() {}                 // when the object goes
-  virtual void OnApplicationPause(bool) {}    // the app went to (true) or came back from the background
-  virtual void OnSceneLoaded(int) {}          // a scene with that build index was loaded
+  virtual void Awake() {}      // on creation (first activation)
+  virtual void OnEnable() {}   // after Awake, and on each re-activation
+  virtual void Start() {}      // just before its first frame
+  virtual void Update() {}     // once per frame while active
+  virtual void OnGUI() {}      // every immediate-mode GUI pass
+  virtual void OnDisable() {}  // deactivated, disabled, or before destroy
+  virtual void OnDestroy() {}  // when the object goes
+  virtual void OnApplicationPause(bool) {
+  }                                   // the app went to (true) or came back from the background
+  virtual void OnSceneLoaded(int) {}  // a scene with that build index was loaded
 
   // Routines: the first step runs inside the call. A name groups routines for StopRoutine.
-  RoutineId StartRoutine(Routine routine) { return StartRoutine(std::string(), std::move(routine)); }
+  RoutineId StartRoutine(Routine routine) {
+    return StartRoutine(std::string(), std::move(routine));
+  }
   RoutineId StartRoutine(std::string name, Routine routine);
   void StopRoutine(std::string_view name) { _runner.Stop(name); }
   void StopRoutine(RoutineId id) { _runner.Stop(id); }

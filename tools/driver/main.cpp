@@ -10,7 +10,10 @@
 namespace {
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE]\n", why);
+  std::fprintf(
+      stderr,
+      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE]\n",
+      why);
   return 2;
 }
 
