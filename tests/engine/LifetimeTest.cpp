@@ -8,7 +8,12 @@ namespace {
 class Counter : public eng::Behaviour {
  public:
   int updates = 0, loaded = -1;
-  void Update() override { ++updates; }
+  // Counts every update of any counter, readable after the counters are freed.
+  static inline int allUpdates = 0;
+  void Update() override {
+    ++updates;
+    ++allUpdates;
+  }
   void OnSceneLoaded(int index) override { loaded = index; }
 };
 
@@ -21,12 +26,13 @@ TEST_F(LifetimeTest, ADestroyedObjectReadsAsNoneAtOnceEverywhere) {
   eng::Handle<eng::GameObject> h(child);
   eng::Handle<Counter> hc(counter);
   world().Destroy(parent);
+  Counter::allUpdates = 0;
   EXPECT_FALSE(h) << "children go with their parent";
   EXPECT_FALSE(hc);
   EXPECT_EQ(world().Find("child"), nullptr);
   EXPECT_EQ(world().Find("parent"), nullptr);
   Frames(2);
-  EXPECT_EQ(counter->updates, 0) << "freed at the flush without running";
+  EXPECT_EQ(Counter::allUpdates, 0) << "freed at the flush without running";
   // A new object in the reused slot does not revive the stale handle.
   eng::GameObject* fresh = world().Create("fresh");
   (void)fresh;
@@ -35,14 +41,18 @@ TEST_F(LifetimeTest, ADestroyedObjectReadsAsNoneAtOnceEverywhere) {
 
 TEST_F(LifetimeTest, DelayedDestroyCountsGameTime) {
   eng::GameObject* o = world().Create("o");
-  auto* c = o->AddComponent<Counter>();
+  o->AddComponent<Counter>();
   eng::Handle<eng::GameObject> h(o);
+  Counter::allUpdates = 0;
   world().Destroy(o, 0.5f);
   Frames(29);
   EXPECT_TRUE(h);
+  EXPECT_EQ(Counter::allUpdates, 29) << "it keeps stepping while the delay runs";
   Frames(1);
   EXPECT_FALSE(h);
-  EXPECT_EQ(c == nullptr, false);
+  const int seen = Counter::allUpdates;
+  Frames(3);
+  EXPECT_EQ(Counter::allUpdates, seen) << "nothing runs once it is gone";
 }
 
 TEST_F(LifetimeTest, InactiveObjectsDoNotStepAndFindSkipsThem) {
