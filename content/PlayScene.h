@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 
 namespace eng {
@@ -27,12 +29,32 @@ struct PlayLayout {
   float hudY;            // centre of the HUD block
   float hudScale;        // 1 on a 9:16 phone, less on squat screens
 };
+// The HUD block's extent in its own units (hudScale 1): centred on hudY.
+inline constexpr float kHudWidth = 640.0f;
+inline constexpr float kHudHeight = 232.0f;
 // `width` × `height` in pixels; a screen with no area is laid out as 1080 × 1920.
 PlayLayout ComputePlayLayout(int width, int height);
 
 // The view never gets shorter than this (half height in world units): squat and landscape
 // screens keep the board and the HUD in view and gain room at the sides.
 inline constexpr float kMinViewHalfHeight = 433.2f;
+
+// Keeps the scene fitted to the screen: raises the camera to kMinViewHalfHeight on squat
+// screens (the controller fits it to the width only), places and scales the HUD, and makes
+// the background picture cover the whole view. Runs after the controller in every frame.
+class PlayLayoutFit : public eng::Behaviour {
+ public:
+  eng::Handle<eng::GameObject> hud;
+  eng::Handle<eng::GameObject> backgroundPicture;  // child of the controller's bgObject
+  eng::Vec2 backgroundSize{};                      // its picture's authored size
+
+  void Start() override { Fit(); }
+  void Update() override { Fit(); }
+  void Fit();
+
+ private:
+  int _width = -1, _height = -1;
+};
 
 // Shows a toggle's state on its child "Background" image: the play scene's toggle is a mute
 // switch, so its picture shows the sound as on while the toggle is off.

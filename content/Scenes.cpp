@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/PlayScene.h"
 #include "engine/app/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -19,7 +20,7 @@ void AddCamera() {
 void RegisterScenes() {
   // The title scene comes with a later step; until then index 0 is an empty scene.
   eng::SceneManager::Register(0, "Title", [] { AddCamera(); });
-  eng::SceneManager::Register(1, "Play", [] { AddCamera(); });
+  eng::SceneManager::Register(1, "Play", [] { BuildPlayScene(); });
 }
 
 }  // namespace content
