@@ -172,6 +172,12 @@ class Main : public eng::Behaviour {
   board::Grid ToGrid() const;
   // Empties the grid (destroying its blocks) and marks it allocated.
   void AllocateBlocks();
+  // The template of colour number 0..4 (yellow for anything else, as GetRandomBlock).
+  const eng::Template& BlockTemplate(int colorType) const;
+  // Replaces every block of the board with a new block of `grid`'s colour, standing in its
+  // cell (a replay or a test sets up a known board this way). Routines and tweens already
+  // running go on.
+  void ReplaceBoard(const board::Grid& grid);
 
   // ---- Lay-out and stage intro ----
   eng::Routine routineForLayAllBlocks();

@@ -46,20 +46,21 @@ void Main::PopBubbleFx(eng::Vec3 pos, int bubbleColor) {
 eng::Routine Main::ShowScoreParticle(int score, eng::Vec3 pos) {
   eng::World& world = eng::World::Get();
   const float x = std::clamp(pos.x, -250.0f, 300.0f);
-  eng::GameObject* number = world.Instantiate(scoreFxPrefab, {x, pos.y, -3}, CanvasObject());
-  if (eng::Text* t = TextOf(number)) t->text = std::to_string(score);
-  number->SetPosition({x, pos.y, -3});
+  eng::GameObject* go = world.Instantiate(scoreFxPrefab, {x, pos.y, -3}, CanvasObject());
+  const eng::Handle<eng::GameObject> number(go);
+  if (eng::Text* t = TextOf(go)) t->text = std::to_string(score);
+  go->SetPosition({x, pos.y, -3});
 
   eng::Vec3 to{x, pos.y, -3};
   if (const eng::Text* label = scoreText.get()) {
     const eng::Vec3 s = label->gameObject()->position();
     to = {s.x, s.y - 22, -3};
   }
-  eng::Tweens::Move(number, to, score_move_time);
-  eng::Tweens::Scale(number, eng::Vec3{0, 0, 0}, score_move_time).SetEase(eng::Ease::InExpo);
+  eng::Tweens::Move(go, to, score_move_time);
+  eng::Tweens::Scale(go, eng::Vec3{0, 0, 0}, score_move_time).SetEase(eng::Ease::InExpo);
   co_await eng::WaitSeconds{score_move_time - 0.1f};
   IncreaseScore(score);
-  world.Destroy(number, 2.0f);
+  world.Destroy(number.get(), 2.0f);
 }
 
 eng::Routine Main::ShowScoreFx(int score, eng::Vec3 pos) {
@@ -67,15 +68,16 @@ eng::Routine Main::ShowScoreFx(int score, eng::Vec3 pos) {
   eng::World& world = eng::World::Get();
   const eng::Vec3 centre = pos + eng::Vec3{32, 32, 0};
   const float x = std::clamp(centre.x, -250.0f, 300.0f);
-  eng::GameObject* total =
-      world.Instantiate(scoreBigFxPrefab, {x, centre.y + 70, -3}, CanvasObject());
-  if (eng::Text* t = TextOf(total)) t->text = std::to_string(score);
-  total->SetPosition({x, centre.y + 70, -3});
-  total->localScale = {0, 0, 0};
-  eng::Tweens::Scale(total, eng::Vec3{1, 1, 1}, 0.2f).SetEase(eng::Ease::InExpo);
+  eng::GameObject* go = world.Instantiate(scoreBigFxPrefab, {x, centre.y + 70, -3}, CanvasObject());
+  const eng::Handle<eng::GameObject> total(go);
+  if (eng::Text* t = TextOf(go)) t->text = std::to_string(score);
+  go->SetPosition({x, centre.y + 70, -3});
+  go->localScale = {0, 0, 0};
+  eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.2f).SetEase(eng::Ease::InExpo);
   co_await eng::WaitSeconds{0.7f};
-  eng::Tweens::Scale(total, eng::Vec3{0, 0, 0}, 0.3f).SetEase(eng::Ease::InExpo);
-  world.Destroy(total, 2.0f);
+  if (!(go = total.get())) co_return;
+  eng::Tweens::Scale(go, eng::Vec3{0, 0, 0}, 0.3f).SetEase(eng::Ease::InExpo);
+  world.Destroy(go, 2.0f);
 }
 
 eng::Routine Main::ShowGoodPopEffect(int blockCount) {

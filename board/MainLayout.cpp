@@ -1,44 +1,51 @@
 #include <string>
 
 #include "board/Main.h"
-#include "frontend/PopupManager.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "frontend/PopupManager.h"
 
 namespace {
 
-// The stage intro panel's line `name` ("Line1" …), with its text.
+// The stage intro panel's line `name` ("Line1" …), with its text. Held through handles:
+// the routine keeps them across its waits.
 struct BannerLine {
-  eng::GameObject* object = nullptr;
-  eng::Text* text = nullptr;
+  eng::Handle<eng::GameObject> object;
+  eng::Handle<eng::Text> text;
 };
 
 BannerLine FindLine(eng::GameObject* panel, const char* name) {
   BannerLine line;
   if (!panel) return line;
-  line.object = panel->Find(name);
-  if (line.object) line.text = line.object->GetComponentInChildren<eng::Text>(true);
+  eng::GameObject* go = panel->Find(name);
+  if (!go) return line;
+  line.object = go;
+  line.text = go->GetComponentInChildren<eng::Text>(true);
   return line;
 }
 
 void SetLineText(const BannerLine& line, std::string text) {
-  if (line.text) line.text->text = std::move(text);
+  if (eng::Text* t = line.text.get()) t->text = std::move(text);
 }
 
 // Puts a line at its start point to the right, keeping its height and depth.
 void PlaceLineOutside(const BannerLine& line) {
-  if (line.object) line.object->localPosition.x = 800;
+  if (eng::GameObject* go = line.object.get()) go->localPosition.x = 800;
 }
 
 void SlideLineIn(const BannerLine& line) {
-  if (line.object) eng::Tweens::LocalMoveX(line.object, 0, 0.5f);
+  if (eng::GameObject* go = line.object.get()) eng::Tweens::LocalMoveX(go, 0, 0.5f);
 }
 
 }  // namespace
 
 const eng::Template& Main::GetRandomBlock() const {
-  switch (eng::Random::Range(0, 5)) {
+  return BlockTemplate(eng::Random::Range(0, 5));
+}
+
+const eng::Template& Main::BlockTemplate(int colorType) const {
+  switch (colorType) {
     case 0:
       return block_blue;
     case 1:
@@ -83,6 +90,21 @@ void Main::AllocateBlocks() {
   _blocksAllocated = true;
 }
 
+void Main::ReplaceBoard(const board::Grid& grid) {
+  eng::World& world = eng::World::Get();
+  for (int x = 0; x < WIDTH; ++x) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      if (Block* old = _blocks[x][y].get()) world.Destroy(old->gameObject());
+      _blocks[x][y] = nullptr;
+      const int color = grid.At(x, y);
+      if (color == board::kEmpty) continue;
+      eng::GameObject* go = world.Instantiate(BlockTemplate(color), CellPosition(x, y));
+      _blocks[x][y] = go->GetComponent<Block>();
+    }
+  }
+  _blocksAllocated = true;
+}
+
 eng::Routine Main::routineForLayAllBlocks() {
   const float moveDistance = 900.0f;
   const float moveSpeed = 1285.7144f;
@@ -91,7 +113,7 @@ eng::Routine Main::routineForLayAllBlocks() {
   _onProcessing = true;
   co_await eng::WaitSeconds{1.0f};
 
-  eng::GameObject* panel = stageInfoGo.get();
+  eng::GameObject* const panel = stageInfoGo.get();
   const BannerLine line1 = FindLine(panel, "Line1");
   const BannerLine line2 = FindLine(panel, "Line2");
   const BannerLine line3 = FindLine(panel, "Line3");

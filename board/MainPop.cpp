@@ -76,8 +76,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
       _blocks[m.to][row] = moved;
       _blocks[m.from][row] = nullptr;
       if (Block* b = moved.get()) {
-        eng::Tweens::MoveX(b->gameObject(), toX, block_rearrange_time)
-            .SetEase(eng::Ease::OutExpo);
+        eng::Tweens::MoveX(b->gameObject(), toX, block_rearrange_time).SetEase(eng::Ease::OutExpo);
       }
     }
   }

@@ -28,6 +28,8 @@ void PopupManager::showThisPop(GameObject* pop, bool timePaused) {
     eng::Handle<PopupManager> self(this);
     eng::Handle<GameObject> next(pop);
     KillCurrentTween();
+    _state = State::Swapping;
+    Report(*present, false);
     Tweens::Scale(present, 0.0f, durationCloseAnimation)
         .SetUnscaled()
         .OnComplete([self, next, present = eng::Handle<GameObject>(present), timePaused] {
@@ -39,6 +41,7 @@ void PopupManager::showThisPop(GameObject* pop, bool timePaused) {
           } else {
             // The popup asked for went away meanwhile: end as a close would.
             pm->currentPopup = nullptr;
+            pm->_state = State::Idle;
             pm->SetOverlayShown(false);
           }
         });
@@ -49,6 +52,8 @@ void PopupManager::showThisPop(GameObject* pop, bool timePaused) {
 
 void PopupManager::OpenPopup(GameObject* pop, bool timePaused) {
   currentPopup = pop;
+  _state = State::Shown;
+  Report(*pop, true);
   pop->SetActive(true);
   Tweens::Kill(pop, eng::TweenProperty::Scale);
   pop->localScale = {0, 0, 0};
@@ -64,6 +69,8 @@ void PopupManager::closeCurrentPopup() {
   eng::Log::Info("closeCurrentPopup 2");
   eng::Handle<PopupManager> self(this);
   KillCurrentTween();
+  _state = State::Closing;
+  Report(*pop, false);
   Tweens::Scale(pop, 0.0f, durationCloseAnimation)
       .SetUnscaled()
       .OnComplete([self, popup = eng::Handle<GameObject>(pop)] {
@@ -71,6 +78,7 @@ void PopupManager::closeCurrentPopup() {
         PopupManager* pm = self.get();
         if (!pm) return;
         pm->currentPopup = nullptr;
+        pm->_state = State::Idle;
         pm->SetOverlayShown(false);
       });
   eng::Time::SetTimeScale(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
@@ -36,8 +38,19 @@ class PopupManager : public eng::Behaviour {
   void showThisPop(eng::GameObject* pop, bool timePaused);
   void closeCurrentPopup();
 
+  enum class State { Idle, Shown, Swapping, Closing };
+  State state() const { return currentPopup ? _state : State::Idle; }
+  // Told when a popup is opened (shown = true) and when one starts to go (a close, or the
+  // old popup of a swap); the headless driver reports these.
+  static inline std::function<void(const eng::GameObject& pop, bool shown)> onPopupEvent;
+
  private:
   void OpenPopup(eng::GameObject* pop, bool timePaused);
   void KillCurrentTween();
   void SetOverlayShown(bool shown);
+  static void Report(const eng::GameObject& pop, bool shown) {
+    if (onPopupEvent) onPopupEvent(pop, shown);
+  }
+
+  State _state = State::Idle;
 };

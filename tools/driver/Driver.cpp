@@ -32,9 +32,7 @@ Args Split(std::string_view line) {
   return out;
 }
 
-std::string Dump(const Json& j) {
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -65,9 +63,7 @@ Driver::Driver(const content::GameOptions& options) {
                      {"shown", shown}});
   });
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
-  eng::Application::onOpenURL = [this](const std::string& url) {
-    AddEvent("url", {{"url", url}});
-  };
+  eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
   eng::Application::onQuit = [this] { AddEvent("quit", Json::object()); };
   eng::Screen::Set(1080, 1920);
   _engine = std::make_unique<eng::Engine>(_backend);
@@ -85,6 +81,7 @@ Driver::Driver(const content::GameOptions& options) {
 }
 
 Driver::~Driver() {
+  for (const auto& cleanup : _cleanups) cleanup();
   eng::Log::RemoveSink(_logSink);
   _engine.reset();
   content::StopGame();
@@ -95,6 +92,8 @@ void Driver::AddCommand(std::string name, Command command) {
 }
 
 void Driver::AddStatePart(StatePart part) { _stateParts.push_back(std::move(part)); }
+
+void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
 void Driver::AddEvent(std::string_view type, Json fields) {
   Json e = Json::object();
@@ -179,7 +178,8 @@ void Driver::RegisterCoreCommands() {
     if (auto e = count(a, 1, "load 0|1")) return e;
     auto n = ParseInt(a[0], 0, 1);
     if (!n) return std::string("load: the build index must be 0 or 1");
-    if (!eng::SceneManager::LoadScene(static_cast<int>(*n))) return std::string("load: no such scene");
+    if (!eng::SceneManager::LoadScene(static_cast<int>(*n)))
+      return std::string("load: no such scene");
     return std::nullopt;
   });
   AddCommand("key", [this, count](const Args& a, Json&) -> std::optional<std::string> {
@@ -289,7 +289,8 @@ Json Driver::State() {
 
   Json labels = Json::object();
   std::vector<eng::Text*> texts;
-  for (eng::GameObject* root : eng::World::Get().Roots()) root->GetComponentsInChildren(texts, true);
+  for (eng::GameObject* root : eng::World::Get().Roots())
+    root->GetComponentsInChildren(texts, true);
   for (eng::Text* t : texts) {
     if (!t->alive() || labels.contains(t->gameObject()->name)) continue;
     labels[t->gameObject()->name] = {
@@ -299,9 +300,9 @@ Json Driver::State() {
   Json controls = Json::object();
   for (const auto& c : eng::UiEvents::Controls()) {
     if (controls.contains(c.object->name)) continue;
-    Json entry = {{"handler", c.handler},
-                  {"rect", {Round(c.screen.x), Round(c.screen.y), Round(c.screen.w),
-                            Round(c.screen.h)}}};
+    Json entry = {
+        {"handler", c.handler},
+        {"rect", {Round(c.screen.x), Round(c.screen.y), Round(c.screen.w), Round(c.screen.h)}}};
     if (!c.argument.empty()) entry["argument"] = c.argument;
     controls[c.object->name] = std::move(entry);
   }

@@ -37,6 +37,8 @@ class Driver {
 
   void AddCommand(std::string name, Command command);
   void AddStatePart(StatePart part);
+  // Runs when the driver goes (hooks that point back at it are taken down there).
+  void AddCleanup(std::function<void()> cleanup);
   // Records an event for the next `events` reply (frame and t are added).
   void AddEvent(std::string_view type, Json fields);
 
@@ -58,6 +60,7 @@ class Driver {
   std::unique_ptr<eng::Engine> _engine;
   std::map<std::string, Command, std::less<>> _commands;
   std::vector<StatePart> _stateParts;
+  std::vector<std::function<void()>> _cleanups;
   Json _events = Json::array();
   int _logSink = -1;
   bool _backNext = false;
