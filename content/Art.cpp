@@ -430,8 +430,9 @@ struct Sprites {
   Sprites() {
     for (int s = 0; s < 2; ++s) {
       for (int i = 0; i < kBlockColors; ++i) {
-        blocks[s][i] = Make(std::string("block/") + kBlockNames[i] + (s ? "/selected" : ""),
-                            kBlockSize, kBlockSize, kBlockDraw[static_cast<size_t>(s * 5 + i)]);
+        blocks[s][i] =
+            Make(std::string("block/") + kBlockNames[i] + (s ? "/selected" : ""), kBlockSize,
+                 kBlockSize, kBlockDraw[static_cast<size_t>(s) * 5 + static_cast<size_t>(i)]);
       }
     }
     burst = Make("fx/burst", 32, 32, DrawBurst);

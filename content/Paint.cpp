@@ -1,5 +1,7 @@
 #include "content/Paint.h"
 
+#include <cmath>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -350,10 +352,10 @@ void Paint::Store(std::vector<uint8_t>& rgba) const {
     uint8_t* out = &rgba[static_cast<size_t>(_height - 1 - y) * _width * 4];
     for (int x = 0; x < _width; ++x) {
       const eng::Color c = At(x, y);
-      out[x * 4 + 0] = static_cast<uint8_t>(Clamp01(c.r) * 255 + 0.5f);
-      out[x * 4 + 1] = static_cast<uint8_t>(Clamp01(c.g) * 255 + 0.5f);
-      out[x * 4 + 2] = static_cast<uint8_t>(Clamp01(c.b) * 255 + 0.5f);
-      out[x * 4 + 3] = static_cast<uint8_t>(Clamp01(c.a) * 255 + 0.5f);
+      out[x * 4 + 0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
+      out[x * 4 + 1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
+      out[x * 4 + 2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
+      out[x * 4 + 3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
     }
   }
 }

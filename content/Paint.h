@@ -201,11 +201,14 @@ class FittedText {
 // A tiny software rasteriser: shapes given as signed distance functions are composited
 // (source over) into a premultiplied float picture, then stored as the straight-alpha,
 // bottom-up RGBA bytes sprites want.
+// The area a fill may touch, in pixels; unbounded by default.
+struct PaintBox {
+  float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+};
+
 class Paint {
  public:
-  struct Box {
-    float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
-  };
+  using Box = PaintBox;
 
   Paint(int width, int height);
 

@@ -112,8 +112,8 @@ std::optional<fs::path> WriteTemp(const fs::path& file, std::string_view content
 
 // Hard links fail on file systems without them (and for folders); those callers fall back.
 bool LinkUnsupported(int err) {
-  return err == EPERM || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP || err == EXDEV ||
-         err == EMLINK;
+  // (EOPNOTSUPP is the same number as ENOTSUP here.)
+  return err == EPERM || err == ENOSYS || err == ENOTSUP || err == EXDEV || err == EMLINK;
 }
 
 bool Exists(const fs::path& path) {
@@ -223,16 +223,16 @@ std::optional<fs::path> AtomicFile::KeepAside(const fs::path& file, std::string_
         Fail(error, "could not move aside", file, err);
         return std::nullopt;
       }
-    } else if (errno == EEXIST) {
-      continue;
-    } else if (!LinkUnsupported(errno)) {
-      Fail(error, "could not move aside", file, errno);
-      return std::nullopt;
-    } else if (Exists(target)) {
-      continue;
-    } else if (::rename(file.c_str(), target.c_str()) != 0) {
-      Fail(error, "could not move aside", file, errno);
-      return std::nullopt;
+    } else {
+      // No hard link: a name already taken means try the next; else rename, which cannot
+      // refuse to replace, so the name is checked first.
+      const int err = errno;
+      const bool unsupported = LinkUnsupported(err);
+      if (err == EEXIST || (unsupported && Exists(target))) continue;
+      if (!unsupported || ::rename(file.c_str(), target.c_str()) != 0) {
+        Fail(error, "could not move aside", file, unsupported ? errno : err);
+        return std::nullopt;
+      }
     }
     std::string syncError;
     SyncFolder(FolderOf(file), &syncError);  // the move is done either way

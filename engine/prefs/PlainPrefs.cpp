@@ -12,6 +12,30 @@
 namespace eng {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A stored value of a known type: whole numbers that fit an int, finite floats, strings.
+bool ReadValue(const nlohmann::json& v, PlainPrefs::Value& out) {
+  if (v.is_number_integer() || v.is_number_unsigned()) {
+    const std::optional<int> n = PrefsFile::ToInt(v);
+    if (n) out = *n;
+    return n.has_value();
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) return false;
+    out = static_cast<float>(d);
+    return true;
+  }
+  if (v.is_string()) {
+    out = v.get<std::string>();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PlainPrefs::Open(std::optional<fs::path> file) {
   _file = std::move(file);
   _values.clear();
@@ -32,25 +56,8 @@ void PlainPrefs::Open(std::optional<fs::path> file) {
   }
   std::vector<std::string> rejected;
   for (auto it = object.begin(); it != object.end(); ++it) {
-    const nlohmann::json& v = it.value();
-    if (!PrefsFile::IsValidKey(it.key())) {
-      rejected.push_back(it.key());
-    } else if (v.is_number_integer() || v.is_number_unsigned()) {
-      if (const std::optional<int> n = PrefsFile::ToInt(v)) {
-        _values[it.key()] = *n;
-      } else {
-        rejected.push_back(it.key());
-      }
-    } else if (v.is_number_float()) {
-      const double d = v.get<double>();
-      if (std::isfinite(d) && std::fabs(d) <= 3.4e38) {
-        _values[it.key()] = static_cast<float>(d);
-      } else {
-        rejected.push_back(it.key());
-      }
-    } else if (v.is_string()) {
-      _values[it.key()] = v.get<std::string>();
-    } else {
+    if (!PrefsFile::IsValidKey(it.key()) || !ReadValue(it.value(), _values[it.key()])) {
+      _values.erase(it.key());
       rejected.push_back(it.key());
     }
   }
