@@ -297,8 +297,10 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   h.sound->onValueChanged = [main](bool on) {
     if (Main* m = main.get()) m->OnSoundToggle(on);
   };
-  eng::Image* look = ImageObject("Background", toggleGo, {0, 0, 0}, art::ToggleBackground(true),
-                                 {100, 50}, kWhite, true);
+  // The toggle's own hit area, a little larger than its picture.
+  AddImage(toggleGo, art::White(), {112, 64}, Color{1, 1, 1, 0}, true);
+  eng::Image* look =
+      ImageObject("Background", toggleGo, {0, 0, 0}, art::ToggleBackground(true), {100, 50});
   auto* sync = toggleGo->AddComponent<MuteToggleLook>();
   sync->toggle = h.sound;
   sync->background = look;
@@ -320,11 +322,11 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   // stage-clear badge comes to rest.
   h.scoreGo = Make("scoreGo", h.root, {0, kHudScoreRow, 0});
   ShadowedText("Score Caption", h.scoreGo, {0, 32, 0}, "SCORE", 22, kCaption, {200, 30});
-  h.score = ShadowedText("scoreText", h.scoreGo, {0, -6, 0}, "0", 48, kWhite, {260, 58});
+  h.score = ShadowedText("scoreText", h.scoreGo, {0, -6, 0}, "0", 48, kWhite, {220, 58});
 
   GameObject* bestGo = Make("bestGo", h.root, {214, kHudScoreRow, 0});
   ShadowedText("Best Caption", bestGo, {0, 30, 0}, "BEST", 20, kCaption, {160, 28});
-  h.best = ShadowedText("bestText", bestGo, {0, -4, 0}, "0", 32, kWhite, {180, 40});
+  h.best = ShadowedText("bestText", bestGo, {0, -4, 0}, "0", 32, kWhite, {160, 40});
   return h;
 }
 

@@ -1,0 +1,372 @@
+#include "content/PlayScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/Block.h"
+#include "board/Main.h"
+#include "content/Art.h"
+#include "content/Game.h"
+#include "engine/app/Backend.h"
+#include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRender.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvents.h"
+#include "frontend/PopupManager.h"
+
+namespace {
+
+using eng::GameObject;
+
+// Past the lay-out of the first board (intro banner and the rows' falls).
+constexpr int kLaidOutFrames = 8 * 60;
+
+struct Screen {
+  int w, h;
+};
+
+class PlaySceneTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    content::StopGame();
+    Main::gameMode = GameMode::Classic;
+    eng::Screen::Set(1080, 1920);
+  }
+
+  void Load(Screen s, GameMode mode = GameMode::Classic) {
+    eng::Screen::Set(s.w, s.h);
+    content::GameOptions o;
+    o.firstScene = 1;
+    o.mode = static_cast<int>(mode);
+    content::StartGame(o);
+    backend.keepDrawList = true;
+    Frames(1);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame();
+  }
+  static Main& Ctl() {
+    Main* m = Main::current.get();
+    EXPECT_NE(m, nullptr);
+    return *m;
+  }
+  static eng::UiEvents::Control ControlOf(const std::string& handler) {
+    for (const auto& c : eng::UiEvents::Controls()) {
+      if (c.handler == handler) return c;
+    }
+    ADD_FAILURE() << "no active control bound to " << handler;
+    return {};
+  }
+  static eng::Vec2 Centre(const eng::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  PopupManager& Popups() {
+    PopupManager* pm = PopupManager::instance.get();
+    EXPECT_NE(pm, nullptr);
+    return *pm;
+  }
+
+  eng::HeadlessBackend backend;
+  eng::Engine engine{backend};
+};
+
+// The world box the camera shows in the last drawn frame.
+eng::Rect View(const eng::DrawList& list) {
+  const float hh = list.orthographicSize;
+  const float hw =
+      hh * static_cast<float>(list.screenWidth) / static_cast<float>(list.screenHeight);
+  return {list.cameraCenter.x - hw, list.cameraCenter.y - hh, 2 * hw, 2 * hh};
+}
+
+bool Inside(const eng::Rect& view, const eng::DrawItem& it) {
+  constexpr float kEps = 0.01f;
+  return it.center.x - it.size.x / 2 >= view.x - kEps &&
+         it.center.x + it.size.x / 2 <= view.x + view.w + kEps &&
+         it.center.y - it.size.y / 2 >= view.y - kEps &&
+         it.center.y + it.size.y / 2 <= view.y + view.h + kEps;
+}
+
+const eng::DrawItem* ItemOf(const eng::DrawList& list, const GameObject* go) {
+  for (const auto& it : list.items) {
+    if (it.objectIndex == go->id().index) return &it;
+  }
+  return nullptr;
+}
+
+TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
+  Load({1080, 1920});
+  Main& m = Ctl();
+  for (const eng::Template* t : {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
+                                 &m.block_yellow, &m.bubbleFxPrefab, &m.scoreFxPrefab,
+                                 &m.scoreBigFxPrefab, &m.excellentPsPrefab, &m.clearedPsPrefab}) {
+    EXPECT_TRUE(static_cast<bool>(*t)) << t->name;
+  }
+  for (const eng::Sprite* s :
+       {m.goodSprite, m.excellentSprite, m.awesomeSprite, m.unbelievableSprite, m.clearTextSprite,
+        m.failedTextSprite, m.nomoremoveTextSprite, m.timeoverTextSprite}) {
+    EXPECT_NE(s, nullptr);
+  }
+  // Labels carry the names the driver reports them by.
+  EXPECT_EQ(m.scoreText->gameObject()->name, "scoreText");
+  EXPECT_EQ(m.bestText->gameObject()->name, "bestText");
+  EXPECT_EQ(m.stageText->gameObject()->name, "stageText");
+  EXPECT_EQ(m.modeNumberText->gameObject()->name, "modeNumberText");
+  for (const auto* go :
+       {&m.modeGo, &m.stageGo, &m.scoreGo, &m.bgObject, &m.stageInfoGo, &m.bonusScoreGo,
+        &m.extraPopImageGo, &m.pausePop, &m.gameOverPop, &m.stageClearGo, &m.resultImageGo}) {
+    EXPECT_TRUE(static_cast<bool>(*go));
+  }
+  ASSERT_TRUE(m.soundToggle);
+  GameObject* toggleLook = m.soundToggle->gameObject()->Find("Background");
+  ASSERT_NE(toggleLook, nullptr);
+  EXPECT_NE(toggleLook->GetComponent<eng::Image>(), nullptr);
+  for (const char* line : {"Line1", "Line2", "Line3"}) {
+    GameObject* go = m.stageInfoGo->Find(line);
+    ASSERT_NE(go, nullptr) << line;
+    EXPECT_NE(go->GetComponent<eng::Text>(), nullptr) << line;
+  }
+  for (const char* child : {"Bonus Score", "Remain Block"}) {
+    GameObject* go = m.bonusScoreGo->Find(child);
+    ASSERT_NE(go, nullptr) << child;
+    EXPECT_NE(go->GetComponent<eng::Text>(), nullptr) << child;
+  }
+  GameObject* score = m.gameOverPop->Find("Score");
+  ASSERT_NE(score, nullptr);
+  EXPECT_NE(score->GetComponent<eng::Text>(), nullptr);
+  EXPECT_NE(m.extraPopImageGo->GetComponent<eng::Image>(), nullptr);
+  EXPECT_NE(m.resultImageGo->GetComponent<eng::Image>(), nullptr);
+  EXPECT_NE(Main::CanvasObject(), nullptr);
+  PopupManager& pm = Popups();
+  EXPECT_TRUE(pm.dimmingPop);
+  EXPECT_TRUE(pm.hiddenButton);
+  // The popups and their overlay start hidden; the groups the mode shows are up.
+  EXPECT_FALSE(m.pausePop->activeSelf());
+  EXPECT_FALSE(m.gameOverPop->activeSelf());
+  EXPECT_FALSE(pm.dimmingPop->activeSelf());
+  EXPECT_FALSE(pm.hiddenButton->activeSelf());
+  EXPECT_TRUE(m.modeGo->activeInHierarchy());
+  EXPECT_TRUE(m.stageGo->activeInHierarchy());
+}
+
+TEST_F(PlaySceneTest, BlockTemplatesCarryTheirColourAndFillTheirCell) {
+  Load({1080, 1920});
+  Main& m = Ctl();
+  const eng::Template* templates[] = {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
+                                      &m.block_yellow};
+  for (int c = 0; c < 5; ++c) {
+    GameObject* go = eng::World::Get().Instantiate(*templates[c], m.CellPosition(0, 0));
+    auto* block = go->GetComponent<Block>();
+    ASSERT_NE(block, nullptr) << c;
+    EXPECT_EQ(block->colorType, c);
+    ASSERT_NE(block->render(), nullptr) << c;
+    EXPECT_EQ(block->render()->sprite, content::art::Block(c, false));
+    block->setState(Block::STATE_SELECTED);
+    EXPECT_EQ(block->render()->sprite, content::art::Block(c, true));
+    // Drawn over the square from the block's position to 64 units up and right.
+    const eng::Rect r = eng::WorldRect(*block->render());
+    EXPECT_FLOAT_EQ(r.x, -320);
+    EXPECT_FLOAT_EQ(r.y, -320);
+    EXPECT_FLOAT_EQ(r.w, 64);
+    EXPECT_FLOAT_EQ(r.h, 64);
+    EXPECT_EQ(block->render()->sortingLayer, eng::SortingLayer::Default);
+  }
+}
+
+TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
+  struct Case {
+    int w, h;
+    float viewHalfHeight;
+  };
+  const Case cases[] = {
+      {1080, 1920, 577.6f},                       // 9:16
+      {1536, 2048, 433.2f},                       // 3:4
+      {1920, 1080, content::kMinViewHalfHeight},  // 16:9: the width fit would cut the board
+      {1080, 2400, 722.0f},
+      {0, 0, 577.6f},  // no area: laid out as 1080 × 1920
+      {0, 1920, 577.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const content::PlayLayout l = content::ComputePlayLayout(c.w, c.h);
+    EXPECT_NEAR(l.viewHalfHeight, c.viewHalfHeight, 0.01f);
+    const float aspect = c.w > 0 && c.h > 0 ? static_cast<float>(c.w) / c.h : 1080.0f / 1920;
+    const float halfWidth = l.viewHalfHeight * aspect;
+    EXPECT_GE(halfWidth, 324.9f - 0.01f);  // the board's full width
+    EXPECT_GE(l.viewHalfHeight, 320.0f);
+    ASSERT_GT(l.hudScale, 0);
+    EXPECT_LE(l.hudScale, 1);
+    const float top = l.hudY + content::kHudHeight * l.hudScale / 2;
+    const float bottom = l.hudY - content::kHudHeight * l.hudScale / 2;
+    EXPECT_LE(top, l.viewHalfHeight);
+    EXPECT_GT(bottom, 320.0f);  // never over the board
+    EXPECT_LE(content::kHudWidth * l.hudScale / 2, halfWidth + 0.01f);
+  }
+  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1080, 1920).hudScale, 1);
+  EXPECT_LT(content::ComputePlayLayout(1536, 2048).hudScale, 1);
+}
+
+// Everything the player needs is drawn inside the camera's view, the HUD above the board and
+// its labels apart from one another.
+TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
+  for (const Screen s : {Screen{1080, 1920}, Screen{1536, 2048}, Screen{1920, 1080},
+                         Screen{720, 1280}, Screen{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Load(s);
+    Frames(kLaidOutFrames);
+    const eng::DrawList& list = backend.lastDrawn;
+    const eng::Rect view = View(list);
+    EXPECT_GE(list.orthographicSize, content::kMinViewHalfHeight - 0.01f);
+
+    int blocks = 0;
+    for (const auto& it : list.items) {
+      if (it.layer != eng::SortingLayer::Default || !it.sprite) continue;
+      if (it.sprite->name().rfind("block/", 0) != 0) continue;
+      ++blocks;
+      EXPECT_TRUE(Inside(view, it)) << it.center.x << "," << it.center.y;
+    }
+    EXPECT_EQ(blocks, 100);
+
+    // The background covers the whole view.
+    const eng::DrawItem* bg = nullptr;
+    for (const auto& it : list.items) {
+      if (it.sprite == content::art::Background()) bg = &it;
+    }
+    ASSERT_NE(bg, nullptr);
+    EXPECT_LE(bg->center.x - bg->size.x / 2, view.x);
+    EXPECT_GE(bg->center.x + bg->size.x / 2, view.x + view.w);
+    EXPECT_LE(bg->center.y - bg->size.y / 2, view.y);
+    EXPECT_GE(bg->center.y + bg->size.y / 2, view.y + view.h);
+
+    Main& m = Ctl();
+    std::vector<eng::Rect> boxes;
+    for (const eng::Text* label :
+         {m.scoreText.get(), m.bestText.get(), m.stageText.get(), m.modeNumberText.get()}) {
+      const eng::DrawItem* it = ItemOf(list, label->gameObject());
+      ASSERT_NE(it, nullptr) << label->gameObject()->name;
+      EXPECT_TRUE(Inside(view, *it)) << label->gameObject()->name;
+      EXPECT_GT(it->center.y - it->size.y / 2, 320.0f) << label->gameObject()->name;
+      boxes.push_back(
+          {it->center.x - it->size.x / 2, it->center.y - it->size.y / 2, it->size.x, it->size.y});
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const eng::Rect &a = boxes[i], &b = boxes[j];
+        const bool apart =
+            a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+        EXPECT_TRUE(apart) << "labels " << i << " and " << j << " overlap";
+      }
+    }
+    // The controls can be reached on screen.
+    for (const char* handler : {"OnPauseButton", "OnSoundToggle"}) {
+      const eng::Rect r = ControlOf(handler).screen;
+      EXPECT_GE(r.x, 0) << handler;
+      EXPECT_GE(r.y, 0) << handler;
+      EXPECT_LE(r.x + r.w, static_cast<float>(s.w)) << handler;
+      EXPECT_LE(r.y + r.h, static_cast<float>(s.h)) << handler;
+    }
+    content::StopGame();
+  }
+}
+
+// Taps on the screen reach the pause button, the popup's close button and the catcher
+// beside the popup; a tap on the popup's panel closes nothing.
+TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
+  Load({1080, 1920});
+  Frames(kLaidOutFrames);
+  Main& m = Ctl();
+  PopupManager& pm = Popups();
+  ASSERT_FALSE(m._onProcessing);
+
+  ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
+  Frames(30);
+  ASSERT_EQ(pm.currentPopup.get(), m.pausePop.get());
+  EXPECT_TRUE(pm.dimmingPop->activeSelf());
+
+  // The panel swallows the tap.
+  const eng::Vec2 panel =
+      eng::Camera::main()->WorldToScreenPoint(m.pausePop->position() + eng::Vec3{0, 200, 0});
+  EXPECT_TRUE(eng::UiEvents::Click(panel));
+  Frames(30);
+  EXPECT_EQ(pm.currentPopup.get(), m.pausePop.get());
+
+  ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("closeCurrentPopup").screen)));
+  Frames(30);
+  EXPECT_FALSE(pm.isPopuped());
+  EXPECT_FALSE(m.pausePop->activeSelf());
+  EXPECT_FALSE(pm.hiddenButton->activeSelf());
+
+  // Beside the popup: the hidden button closes it while the game runs...
+  ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
+  Frames(30);
+  ASSERT_TRUE(pm.isPopuped());
+  const eng::Vec2 beside{20, 20};
+  EXPECT_TRUE(eng::UiEvents::Click(beside));
+  Frames(30);
+  EXPECT_FALSE(pm.isPopuped());
+
+  // ...and not once the game has ended.
+  ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
+  Frames(30);
+  ASSERT_TRUE(pm.isPopuped());
+  m._finished = true;
+  EXPECT_TRUE(eng::UiEvents::Click(beside));
+  Frames(30);
+  EXPECT_TRUE(pm.isPopuped());
+}
+
+TEST_F(PlaySceneTest, SoundToggleReportsAndShowsTheMuteState) {
+  Load({1080, 1920});
+  Main& m = Ctl();
+  GameObject* look = m.soundToggle->gameObject()->Find("Background");
+  const auto* image = look->GetComponent<eng::Image>();
+  ASSERT_FALSE(m.soundToggle->isOn());
+  Frames(1);
+  EXPECT_EQ(image->sprite, content::art::ToggleBackground(true));
+  ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnSoundToggle").screen)));
+  EXPECT_TRUE(m.soundToggle->isOn());
+  Frames(1);
+  EXPECT_EQ(image->sprite, content::art::ToggleBackground(false));
+}
+
+// A burst takes the colour its maker gives it after creation and is drawn over the blocks.
+TEST_F(PlaySceneTest, BurstPlaysInItsColourInTheForeground) {
+  Load({1080, 1920});
+  Main& m = Ctl();
+  m.PopBubbleFx({100, -100, 0}, 1);
+  Frames(1);
+  const eng::Color green = Main::getColorForBubbleColor(1);
+  int particles = 0;
+  for (const auto& it : backend.lastDrawn.items) {
+    if (it.kind != eng::DrawItem::Kind::Particle) continue;
+    ++particles;
+    EXPECT_EQ(it.layer, eng::SortingLayer::Foreground);
+    EXPECT_FLOAT_EQ(it.color.r, green.r);
+    EXPECT_FLOAT_EQ(it.color.g, green.g);
+    EXPECT_NEAR(it.center.x, 100, 40);
+    EXPECT_NEAR(it.center.y, -100, 40);
+  }
+  EXPECT_GT(particles, 0);
+}
+
+// In One Stage the score takes the mode group's place in the HUD.
+TEST_F(PlaySceneTest, OneStageScoreTakesTheModePlace) {
+  Load({1080, 1920}, GameMode::OneStage);
+  Main& m = Ctl();
+  EXPECT_FALSE(m.modeGo->activeInHierarchy());
+  EXPECT_FALSE(m.stageGo->activeInHierarchy());
+  const eng::Vec3 s = m.scoreGo->position(), mode = m.modeGo->position();
+  EXPECT_FLOAT_EQ(s.x, mode.x);
+  EXPECT_FLOAT_EQ(s.y, mode.y);
+  const eng::DrawItem* it = ItemOf(backend.lastDrawn, m.scoreText->gameObject());
+  ASSERT_NE(it, nullptr);
+  EXPECT_TRUE(Inside(View(backend.lastDrawn), *it));
+}
+
+}  // namespace
