@@ -34,6 +34,11 @@ bool ZeroWidth(uint32_t cp) {
          (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060 || cp == 0xFEFF;
 }
 
+bool Blank(uint32_t cp) {
+  return cp == ' ' || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000;
+}
+
 }  // namespace
 
 void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
@@ -60,7 +65,8 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
       continue;
     }
     int k = 1;
-    for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+    for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
+      cp = (cp << 6) | (p[i + k] & 0x3F);
     if (k < len) {
       // Truncated sequence: one replacement for the lead and its continuation bytes.
       out.push_back(kReplacement);
@@ -181,6 +187,13 @@ FontAtlas::Glyph FontAtlas::MakeBox(int size) {
 }
 
 FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
+  // The symbol font draws ⭐ as a thin outline; the text font's filled ★ reads the way the
+  // emoji does and matches the letters around it.
+  if (cp == 0x2B50) {
+    for (int slot = 0; slot < 2; ++slot) {
+      if (_fonts[slot] && stbtt_FindGlyphIndex(&_fonts[slot]->info, 0x2605) != 0) cp = 0x2605;
+    }
+  }
   const int order[3][3] = {{0, 1, 2}, {1, 0, 2}, {0, 0, 0}};
   const int* tryOrder = order[bold ? 0 : 1];
   for (int k = 0; k < 3; ++k) {
@@ -222,6 +235,12 @@ FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
     _atlas.Put(*r, 0, px.data());
     return g;
   }
+  if (Blank(cp)) {
+    // No font at all: spaces still only move the pen.
+    Glyph g;
+    g.advance = EmPixels(size) * 0.32f;
+    return g;
+  }
   return MakeBox(size);
 }
 
@@ -248,12 +267,13 @@ float FontAtlas::Layout(std::string_view utf8, float pixelSize, float boxWidth, 
   const uint32_t generation = _atlas.generation();
   const float scale = LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
   // The glyph pages were recycled half-way: the first glyphs placed are gone, so once more.
-  if (_atlas.generation() != generation) return LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
+  if (_atlas.generation() != generation)
+    return LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
   return scale;
 }
 
-float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth,
-                            TextAlign align, bool bold, std::vector<Placed>& out) {
+float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
+                            bool bold, std::vector<Placed>& out) {
   out.clear();
   if (!(pixelSize > 0.5f) || !std::isfinite(pixelSize)) return 1;
   const int raster = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxRasterSize);

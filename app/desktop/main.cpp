@@ -1,0 +1,253 @@
+// The game in a window.
+#include <time.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "content/Game.h"
+#include "content/Showcase.h"
+#include "engine/app/Engine.h"
+#include "engine/app/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/desktop/GlfwBackend.h"
+#ifdef BP_HAVE_OPENAL_DEVICE
+#include "engine/desktop/OpenAlDevice.h"
+#endif
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
+    "                [--mode classic|timed|move|onestage] [--showcase]\n"
+    "                [--screenshot FILE --frames N] [--frames N]\n";
+
+struct Options {
+  std::optional<std::filesystem::path> dataDir;
+  int width = 540, height = 960;
+  bool sizeGiven = false;
+  bool fullscreen = false;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  bool verbose = false;
+  int mode = 1;
+  bool showcase = false;
+  std::string screenshot;
+  long frames = 0;  // 0: run until the window closes
+  bool help = false;
+};
+
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && !text.empty();
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseWhole(text.substr(0, x), w) && ParseWhole(text.substr(x + 1), h) && w >= 1 &&
+         h >= 1 && w <= 16384 && h <= 16384;
+}
+
+std::optional<int> ParseMode(std::string_view text) {
+  if (text == "classic") return 1;
+  if (text == "timed") return 2;
+  if (text == "move") return 3;
+  if (text == "onestage") return 4;
+  return std::nullopt;
+}
+
+// False with `error` set for anything not understood.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
+    } else if (arg == "--showcase") {
+      o.showcase = true;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir needs a folder";
+        return false;
+      }
+      o.dataDir = std::filesystem::path(v);
+    } else if (arg == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size wants WxH, each 1 to 16384 (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      o.sizeGiven = true;
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseWhole(v, o.seed)) {
+        error = "--seed wants a whole number (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      o.seedGiven = true;
+    } else if (arg == "--mode") {
+      if (!value(v)) return false;
+      auto m = ParseMode(v);
+      if (!m) {
+        error = "--mode is classic, timed, move or onestage (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      o.mode = *m;
+    } else if (arg == "--screenshot") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+      }
+      o.screenshot = std::string(v);
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseWhole(v, o.frames) || o.frames < 1 || o.frames > 1000000) {
+        error = "--frames wants a count from 1 to 1000000 (got \"" + std::string(v) + "\")";
+        return false;
+      }
+    } else {
+      error = "unknown option \"" + std::string(arg) + "\"";
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) {
+    error = "--screenshot needs --frames N";
+    return false;
+  }
+  return true;
+}
+
+// The player's progress: $XDG_DATA_HOME/blockpop, else ~/.local/share/blockpop.
+std::optional<std::filesystem::path> DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "blockpop";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/blockpop";
+  return std::nullopt;
+}
+
+uint64_t ClockSeed() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000007ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
+  if (!backend.hasCapture()) return false;
+  const int w = backend.captureWidth(), h = backend.captureHeight();
+  return stbi_write_png(path.c_str(), w, h, 4, backend.capture().data(), w * 4) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!Parse(argc, argv, o, error)) {
+    std::fprintf(stderr, "blockpop: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  // Shown lines go to stderr; --verbose prints every line, even after the game turns its log
+  // off.
+  const bool verbose = o.verbose;
+  eng::Log::AddSink([verbose](eng::LogLevel level, std::string_view text, bool shown) {
+    if (!shown && !verbose) return;
+    std::fprintf(stderr, "%s %.*s\n", level == eng::LogLevel::Error ? "[error]" : "[info]",
+                 static_cast<int>(text.size()), text.data());
+  });
+
+  eng::GlfwBackend backend;
+  eng::WindowOptions window;
+  window.width = o.width;
+  window.height = o.height;
+  window.fullscreen = o.fullscreen;
+  window.fitToMonitor = !o.sizeGiven;
+  if (!backend.Open(window, error)) {
+    std::fprintf(stderr, "blockpop: %s\n", error.c_str());
+    return 1;
+  }
+  // Start-up timing: the moment the first frame is on screen, on the realtime clock.
+  if (const char* stamp = std::getenv("BLOCKPOP_FIRST_FRAME_STAMP"); stamp && *stamp) {
+    backend.onFirstPresent = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_REALTIME, &ts);
+      std::fprintf(stderr, "first-frame %lld.%09ld\n", static_cast<long long>(ts.tv_sec),
+                   ts.tv_nsec);
+    };
+  }
+  if (!o.screenshot.empty()) backend.SetFixedStep(1.0f / 60.0f);
+
+#ifdef BP_HAVE_OPENAL_DEVICE
+  if (auto device = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(device));
+#endif
+
+  int status = 0;
+  {
+    eng::Engine engine(backend);
+    backend.AttachEngine(&engine);
+    content::GameOptions game;
+    game.dataDir = o.dataDir ? o.dataDir : DefaultDataDir();
+    game.seed = o.seedGiven ? o.seed : ClockSeed();
+    game.firstScene = 1;
+    game.mode = o.mode;
+    content::StartGame(game);
+    if (o.showcase) {
+      content::RegisterShowcase();
+      eng::SceneManager::LoadScene(content::kShowcaseScene);
+    }
+    long frames = 0;
+    while (!backend.shouldClose()) {
+      if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
+      engine.RunFrame();
+      if (o.frames > 0 && ++frames >= o.frames) break;
+      backend.WaitForNextFrame(engine);
+    }
+    if (!o.screenshot.empty()) {
+      if (WritePng(o.screenshot, backend)) {
+        eng::Log::Info("window: wrote " + o.screenshot);
+      } else {
+        std::fprintf(stderr, "blockpop: cannot write the screenshot %s\n", o.screenshot.c_str());
+        status = 1;
+      }
+    }
+    backend.AttachEngine(nullptr);
+  }
+  content::StopGame();
+  return status;
+}

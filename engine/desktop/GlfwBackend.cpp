@@ -1,0 +1,265 @@
+#include "engine/desktop/GlfwBackend.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#define GLFW_INCLUDE_ES2
+#include <GLFW/glfw3.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/desktop/FramePacing.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/World.h"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+std::string gLastError;
+bool gOpened = false;
+
+GlfwBackend* Self(GLFWwindow* w) { return static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w)); }
+
+}  // namespace
+
+// GLFW calls plain functions; these forward to the backend the window belongs to.
+struct GlfwCallbacks {
+  static void Cursor(GLFWwindow* w, double x, double y) { Self(w)->_input.OnCursor(x, y); }
+  static void Button(GLFWwindow* w, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_RELEASE) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    Self(w)->_input.OnPrimaryRelease(x, y);
+  }
+  static void Key(GLFWwindow* w, int key, int, int action, int) {
+    if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE)) {
+      Self(w)->_input.OnBackKey();
+    }
+  }
+  static void Focus(GLFWwindow* w, int focused) { Self(w)->_focused = focused == GLFW_TRUE; }
+  static void Iconify(GLFWwindow* w, int iconified) {
+    Self(w)->_iconified = iconified == GLFW_TRUE;
+  }
+  static void Refresh(GLFWwindow* w) { Self(w)->_redraw = true; }
+};
+
+void GlfwBackend::OnError(int code, const char* text) {
+  gLastError = text ? text : "unknown error";
+  // While opening, the reason goes into Open's own error line.
+  if (gOpened) Log::Error("window: GLFW error " + std::to_string(code) + ": " + gLastError);
+}
+
+GlfwBackend::GlfwBackend() : _renderer(std::make_unique<GlRenderer>()) {}
+
+GlfwBackend::~GlfwBackend() {
+  if (_window) {
+    glfwMakeContextCurrent(_window);
+    _renderer.reset();  // its GL objects go while their context is still current
+    glfwDestroyWindow(_window);
+  }
+  if (_glfwReady) glfwTerminate();
+  gOpened = false;
+  ReapChildren();
+}
+
+bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
+  glfwSetErrorCallback(&GlfwBackend::OnError);
+  gLastError.clear();
+  if (!glfwInit()) {
+    error = "cannot open a display: " + (gLastError.empty() ? "no windowing system" : gLastError);
+    return false;
+  }
+  _glfwReady = true;
+  if (options.width <= 0 || options.height <= 0) {
+    error = "window size must be positive";
+    return false;
+  }
+
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  int w = options.width, h = options.height;
+  if (monitor) {
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+      if (mode->refreshRate > 0) _refreshHz = mode->refreshRate;
+      if (options.fullscreen) w = mode->width, h = mode->height;
+    }
+    if (!options.fullscreen && options.fitToMonitor) {
+      int ax = 0, ay = 0, aw = 0, ah = 0;
+      glfwGetMonitorWorkarea(monitor, &ax, &ay, &aw, &ah);
+      float xs = 1, ys = 1;
+      glfwGetMonitorContentScale(monitor, &xs, &ys);
+      // The work area is in screen coordinates; the window will be scaled by the content scale.
+      const double room = std::min(aw > 0 ? aw / std::max(xs, 1.0f) / w : 1.0,
+                                   ah > 0 ? ah * 0.95 / std::max(ys, 1.0f) / h : 1.0);
+      if (room < 1) {
+        w = std::max(1, static_cast<int>(w * room));
+        h = std::max(1, static_cast<int>(h * room));
+      }
+    }
+  }
+  _window = glfwCreateWindow(w, h, options.title.c_str(), options.fullscreen ? monitor : nullptr,
+                             nullptr);
+  if (!_window) {
+    error = "cannot create an OpenGL ES 2 window: " +
+            (gLastError.empty() ? std::string("no reason given") : gLastError);
+    return false;
+  }
+  glfwSetWindowUserPointer(_window, this);
+  glfwMakeContextCurrent(_window);
+  glfwSwapInterval(1);
+  glfwSetCursorPosCallback(_window, &GlfwCallbacks::Cursor);
+  glfwSetMouseButtonCallback(_window, &GlfwCallbacks::Button);
+  glfwSetKeyCallback(_window, &GlfwCallbacks::Key);
+  glfwSetWindowFocusCallback(_window, &GlfwCallbacks::Focus);
+  glfwSetWindowIconifyCallback(_window, &GlfwCallbacks::Iconify);
+  glfwSetWindowRefreshCallback(_window, &GlfwCallbacks::Refresh);
+  // Some windowing systems never send the first focus event; assume focus until told.
+  _focused = true;
+
+  if (!_renderer->Init()) {
+    error = "OpenGL ES 2 set-up failed (see the line above)";
+    return false;
+  }
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::Info(std::string("window: ") + (version ? version : "GL version unknown"));
+  UpdateSizes();
+  gOpened = true;
+  return true;
+}
+
+void GlfwBackend::UpdateSizes() {
+  int ww = 0, wh = 0;
+  glfwGetWindowSize(_window, &ww, &wh);
+  glfwGetFramebufferSize(_window, &_fbW, &_fbH);
+  if (_iconified) _fbW = _fbH = 0;
+  _input.SetSizes(ww, wh, _fbW, _fbH);
+  Screen::Set(_fbW, _fbH);
+}
+
+bool GlfwBackend::shouldClose() const { return !_window || glfwWindowShouldClose(_window); }
+
+float GlfwBackend::BeginFrame(Input::Frame& input) {
+  if (!_window) {
+    input = {};
+    return 0;
+  }
+  glfwPollEvents();
+  UpdateSizes();
+  _input.TakeFrame(input);
+  ReapChildren();
+
+  const Clock::time_point now = Clock::now();
+  float dt = 1.0f / 60.0f;
+  if (_fixedStep > 0) {
+    dt = _fixedStep;
+  } else if (!_firstFrame) {
+    dt = std::chrono::duration<float>(now - _lastFrame).count();
+  }
+  _firstFrame = false;
+  _lastFrame = now;
+  return dt;
+}
+
+void GlfwBackend::Present(const DrawList& list) {
+  if (!_window || _fbW <= 0 || _fbH <= 0) return;  // iconified or no area: nothing to draw
+  const bool changed = !_engine || _engine->drawChanged() || _framesDrawn == 0;
+  if (!changed && !_redraw && !_captureWanted) return;
+  _redraw = false;
+  _renderer->Render(list);
+  if (_captureWanted) {
+    std::vector<uint8_t> rows;
+    if (_renderer->ReadPixels(_fbW, _fbH, rows)) {
+      // GL reads bottom row first; image files start at the top.
+      const size_t stride = static_cast<size_t>(_fbW) * 4;
+      _capture.resize(rows.size());
+      for (int y = 0; y < _fbH; ++y) {
+        std::copy_n(&rows[(static_cast<size_t>(_fbH) - 1 - y) * stride], stride,
+                    &_capture[static_cast<size_t>(y) * stride]);
+      }
+      _captureW = _fbW;
+      _captureH = _fbH;
+    } else {
+      Log::Error("window: reading the frame back failed");
+    }
+    _captureWanted = false;
+  }
+  glfwSwapBuffers(_window);
+  if (++_framesDrawn == 1 && onFirstPresent) onFirstPresent();
+}
+
+void GlfwBackend::WaitForNextFrame(const Engine& engine) {
+  if (!_window) return;
+  if (_fixedStep <= 0) {
+    const Clock::time_point now = Clock::now();
+    if (engine.idle() && !engine.drawChanged() && !_redraw) {
+      const double wait = IdleTimeout(engine.NextDue(), Time::time(), Time::timeScale());
+      if (std::isinf(wait)) {
+        glfwWaitEvents();
+      } else if (wait > 0) {
+        glfwWaitEventsTimeout(wait);
+      }
+      _nextFrame = Clock::now();
+    } else {
+      const auto period =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_period));
+      _nextFrame += period;
+      // Fell behind by more than a frame (a long frame, a wait): start the count again.
+      if (_nextFrame < now - period || _nextFrame > now + period) _nextFrame = now;
+      if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
+    }
+  }
+  // Focus lost or iconified is one background state for the scene: one report each way.
+  const bool paused = _iconified || !_focused;
+  if (paused != _pausedSent) {
+    _pausedSent = paused;
+    World::Get().NotifyApplicationPause(paused);
+  }
+}
+
+void GlfwBackend::SetFrameSettings(int targetFrameRate, int vSyncCount) {
+  _period = FramePeriod(targetFrameRate, vSyncCount, _refreshHz);
+  if (_window) glfwSwapInterval(vSyncCount > 0 ? vSyncCount : 0);
+}
+
+void GlfwBackend::OpenURL(const std::string& url) {
+  if (url.empty()) return;
+  // No shell: the URL reaches xdg-open as one argument, whatever characters it holds.
+  std::string program = "xdg-open", arg = url;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Error("window: cannot open " + url + " (xdg-open: " + std::strerror(rc) + ")");
+    return;
+  }
+  _children.push_back(pid);
+}
+
+void GlfwBackend::ReapChildren() {
+  std::erase_if(_children, [](int pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
+void GlfwBackend::Quit() {
+  if (_window) glfwSetWindowShouldClose(_window, GLFW_TRUE);
+}
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Backend.h"
+#include "engine/desktop/GlRenderer.h"
+#include "engine/desktop/WindowInput.h"
+
+struct GLFWwindow;
+
+namespace eng {
+
+class Engine;
+
+struct WindowOptions {
+  int width = 540, height = 960;  // screen coordinates; HiDPI screens get more pixels
+  bool fullscreen = false;
+  // Shrink a window taller or wider than the monitor's work area, keeping its shape.
+  bool fitToMonitor = true;
+  std::string title = "blockpop";
+};
+
+// The desktop platform: one GLFW window with an OpenGL ES 2 context, its input, the frame
+// clock and pacing, and the lifecycle (close, focus, iconify).
+class GlfwBackend : public Backend {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  GlfwBackend();
+  ~GlfwBackend() override;
+  GlfwBackend(const GlfwBackend&) = delete;
+  GlfwBackend& operator=(const GlfwBackend&) = delete;
+
+  // Opens the window and the GL context. False with a one-line reason in `error` when there
+  // is no display, no window or no usable GL.
+  bool Open(const WindowOptions& options, std::string& error);
+  // Lets Present skip pictures the engine reports unchanged.
+  void AttachEngine(const Engine* engine) { _engine = engine; }
+
+  float BeginFrame(Input::Frame& input) override;
+  void Present(const DrawList& list) override;
+  void OpenURL(const std::string& url) override;
+  void Quit() override;
+  void SetFrameSettings(int targetFrameRate, int vSyncCount) override;
+
+  bool shouldClose() const;
+  // Between frames: sleeps to the start of the next frame, or, when the engine is idle and
+  // the picture unchanged, waits for events until something is due. Then tells the scene
+  // about focus and iconify changes.
+  void WaitForNextFrame(const Engine& engine);
+
+  // Every frame advances by exactly `step` seconds and nothing sleeps (screenshots, tests).
+  void SetFixedStep(float step) { _fixedStep = step; }
+  // The next presented frame is drawn even if unchanged and read back before it is shown.
+  void RequestCapture() { _captureWanted = true; }
+  bool hasCapture() const { return !_capture.empty(); }
+  // The captured frame as RGBA rows top to bottom.
+  const std::vector<uint8_t>& capture() const { return _capture; }
+  int captureWidth() const { return _captureW; }
+  int captureHeight() const { return _captureH; }
+
+  // Called once, right after the first frame is on screen.
+  std::function<void()> onFirstPresent;
+
+  GlRenderer& renderer() { return *_renderer; }
+  int framesDrawn() const { return _framesDrawn; }
+
+ private:
+  static void OnError(int code, const char* text);
+  void UpdateSizes();
+  void ReapChildren();
+
+  GLFWwindow* _window = nullptr;
+  bool _glfwReady = false;
+  std::unique_ptr<GlRenderer> _renderer;
+  WindowInput _input;
+  const Engine* _engine = nullptr;
+  int _fbW = 0, _fbH = 0;
+  int _refreshHz = 60;
+  double _period = 1.0 / 60;
+  float _fixedStep = 0;
+  Clock::time_point _lastFrame{};
+  Clock::time_point _nextFrame{};
+  bool _firstFrame = true;
+  bool _iconified = false, _focused = true, _pausedSent = false;
+  bool _redraw = true;
+  bool _captureWanted = false;
+  std::vector<uint8_t> _capture;
+  int _captureW = 0, _captureH = 0;
+  int _framesDrawn = 0;
+  std::vector<int> _children;  // xdg-open processes not yet reaped
+  friend struct GlfwCallbacks;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace eng {
+
+// Collects a window's pointer and key events between two frames and turns them into the
+// input of the next frame. Knows nothing of GLFW, so the rules can be tested without a window.
+class WindowInput {
+ public:
+  // The window's size in screen coordinates and its framebuffer's in pixels; they differ on
+  // HiDPI screens.
+  void SetSizes(int windowWidth, int windowHeight, int framebufferWidth, int framebufferHeight);
+
+  // A cursor position in window coordinates (origin top-left) as a framebuffer pixel (origin
+  // bottom-left); nullopt outside the window or when it has no area.
+  std::optional<Vec2> ToPixels(double x, double y) const;
+
+  void OnCursor(double x, double y) { _cursorX = x, _cursorY = y; }
+  // A primary-button release at a cursor position, in window coordinates.
+  void OnPrimaryRelease(double x, double y);
+  void OnBackKey() { _back = true; }
+
+  // The input of the frame about to run; forgets what it handed over. Only the first
+  // release inside the window becomes the frame's finished touch.
+  void TakeFrame(Input::Frame& frame);
+
+ private:
+  int _winW = 0, _winH = 0, _fbW = 0, _fbH = 0;
+  double _cursorX = -1, _cursorY = -1;
+  std::vector<Vec2> _releases;
+  bool _back = false;
+};
+
+}  // namespace eng

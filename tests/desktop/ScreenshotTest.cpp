@@ -1,0 +1,204 @@
+// Runs the windowed game as its own process (under Xvfb in CI) and checks what it shows.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Art.h"
+#include "content/Showcase.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  bool exited = false;
+  int status = -1;  // exit status, or the signal number when killed
+  std::string err;
+};
+
+std::string TempDir() {
+  std::string tmpl = ::testing::TempDir() + "blockpop-desktop-XXXXXX";
+  char* dir = ::mkdtemp(tmpl.data());
+  return dir ? std::string(dir) : std::string();
+}
+
+// Runs the game with `args`; `dropEnv` names variables removed from its environment.
+RunResult RunGame(const std::vector<std::string>& args, const std::string& dir,
+                  const std::vector<std::string>& dropEnv = {}) {
+  std::vector<std::string> argStore{BP_GAME_EXE};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    bool drop = false;
+    for (const std::string& name : dropEnv) {
+      drop = drop || std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
+    }
+    if (!drop) envp.push_back(*e);
+  }
+  envp.push_back(nullptr);
+
+  const std::string errPath = dir + "/stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  RunResult r;
+  const int rc = posix_spawn(&pid, BP_GAME_EXE, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    r.err = std::string("spawn failed: ") + std::strerror(rc);
+    return r;
+  }
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  r.exited = WIFEXITED(ws);
+  r.status = r.exited ? WEXITSTATUS(ws) : WTERMSIG(ws);
+  std::ifstream in(errPath);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;  // rows top to bottom
+
+  // Mean colour of the (2r+1)² pixels around a pixel counted from the bottom-left.
+  std::array<double, 3> Mean(int x, int yFromBottom, int r) const {
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        const int px = x + dx, py = h - 1 - (yFromBottom + dy);
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        const uint8_t* p = &rgba[(static_cast<size_t>(py) * w + px) * 4];
+        for (int k = 0; k < 3; ++k) sum[k] += p[k];
+        ++n;
+      }
+    }
+    for (double& v : sum) v /= n > 0 ? n : 1;
+    return sum;
+  }
+};
+
+bool LoadPng(const std::string& path, Image& image) {
+  int comp = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &image.w, &image.h, &comp, 4);
+  if (!data) return false;
+  image.rgba.assign(data, data + static_cast<size_t>(image.w) * image.h * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+double Distance(const std::array<double, 3>& c, content::art::Rgb rgb) {
+  const double dr = c[0] - rgb.r, dg = c[1] - rgb.g, db = c[2] - rgb.b;
+  return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+int Nearest(const std::array<double, 3>& c) {
+  int best = 0;
+  for (int i = 1; i < content::art::kBlockColors; ++i) {
+    if (Distance(c, content::art::kBlockBase[i]) < Distance(c, content::art::kBlockBase[best])) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+TEST(Screenshot, ShowcaseShowsEveryBlockColourWhereItWasPut) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string png = dir + "/showcase.png";
+  const RunResult r = RunGame({"--showcase", "--screenshot", png, "--frames", "12", "--size",
+                               "540x960", "--data-dir", dir + "/data"},
+                              dir);
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.status << "\n" << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image im;
+  ASSERT_TRUE(LoadPng(png, im)) << "no readable PNG at " << png;
+  ASSERT_GT(im.w, 0);
+  ASSERT_GT(im.h, 0);
+
+  // Not one flat colour: the picture has many distinct colours.
+  std::vector<uint32_t> seen;
+  for (size_t i = 0; i + 3 < im.rgba.size() && seen.size() < 64; i += 4 * 97) {
+    uint32_t c;
+    std::memcpy(&c, &im.rgba[i], 4);
+    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+  }
+  EXPECT_GE(seen.size(), 64u) << "the screenshot looks blank";
+
+  // The camera looks at the origin; the window's height spans the view's height.
+  const double ppu = im.h / (2.0 * content::kShowcaseViewHalfHeight);
+  for (int c = 0; c < content::art::kBlockColors; ++c) {
+    std::array<double, 3> normal{}, selected{};
+    for (int s = 0; s < 2; ++s) {
+      const eng::Vec2 at = content::ShowcaseBlockCenter(c, s == 1);
+      const int x = static_cast<int>(std::lround(im.w * 0.5 + at.x * ppu));
+      const int y = static_cast<int>(std::lround(im.h * 0.5 + at.y * ppu));
+      const auto mean = im.Mean(x, y, 4);
+      (s ? selected : normal) = mean;
+      EXPECT_EQ(Nearest(mean), c) << "block " << c << (s ? " selected" : " normal") << " at (" << x
+                                  << ", " << y << ") reads " << mean[0] << ", " << mean[1] << ", "
+                                  << mean[2];
+    }
+    EXPECT_LT(Distance(normal, content::art::kBlockBase[c]), 60.0) << "block " << c;
+    EXPECT_GT(selected[0] + selected[1] + selected[2], normal[0] + normal[1] + normal[2])
+        << "the selected block " << c << " should be the brighter";
+  }
+}
+
+TEST(Screenshot, NoDisplayIsAClearErrorNotACrash) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const RunResult r = RunGame({"--data-dir", dir + "/data"}, dir, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.status << "\n" << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("blockpop: cannot open a display"), std::string::npos) << r.err;
+}
+
+TEST(Screenshot, BadOptionsAreRefusedWithUsage) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--size", "0x960"},  {"--size", "540"}, {"--mode", "fast"},
+      {"--seed", "-3"},     {"--frames", "0"}, {"--screenshot", dir + "/x.png"},
+      {"--no-such-option"}, {"--data-dir"},
+  };
+  for (const auto& args : cases) {
+    const RunResult r = RunGame(args, dir);
+    ASSERT_TRUE(r.exited) << args[0];
+    EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("usage: blockpop"), std::string::npos) << args[0] << ": " << r.err;
+  }
+}
+
+}  // namespace
