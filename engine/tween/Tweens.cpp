@@ -114,7 +114,9 @@ TweenRef AddMove(GameObject* target, TweenProperty property, uint8_t axes, Vec3 
   return Add(std::move(t));
 }
 
-float Lerp(float a, float b, float k) { return a + (b - a) * k; }
+// The end value itself at k = 1: a + (b - a) can miss b by a rounding step, and a block
+// must come to rest exactly on its cell.
+float Lerp(float a, float b, float k) { return k == 1.0f ? b : a + (b - a) * k; }
 
 // Writes the tween's value at progress t (0..1). Returns false when the target is gone.
 bool Apply(Tween& tw, float t) {

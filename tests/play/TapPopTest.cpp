@@ -1,0 +1,359 @@
+#include <gmock/gmock.h>
+
+#include "tests/play/PlayFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+// A full board on which no two neighbours share a colour (1 and 2 alternate), with `cells`
+// set on top of it: -1 empties a cell.
+board::Grid Checker(std::initializer_list<std::tuple<int, int, int>> cells = {}) {
+  board::Grid g;
+  for (int x = 0; x < board::WIDTH; ++x) {
+    for (int y = 0; y < board::HEIGHT; ++y) g.Set(x, y, static_cast<int8_t>(1 + (x + y) % 2));
+  }
+  for (auto [x, y, c] : cells) g.Set(x, y, static_cast<int8_t>(c));
+  return g;
+}
+
+class TapPop : public PlayTest {
+ protected:
+  void PlayOn(const board::Grid& g, GameMode mode = GameMode::OneStage) {
+    Play(mode, "");
+    main()->ReplaceBoard(g);
+    Events();
+  }
+  bool PopRunning() const { return main()->IsRoutineRunning("PopThisBlock"); }
+};
+
+TEST_F(TapPop, GroupIsBreadthFirstFromTheTappedCellAndIgnoresDiagonals) {
+  PlayOn(Checker({{3, 3, 0}, {2, 3, 0}, {3, 4, 0}, {4, 3, 0}, {3, 2, 0}, {0, 9, 3}, {1, 8, 3}}));
+  const std::vector<Index> group = main()->GetAdjacentBlocks(3, 3);
+  EXPECT_THAT(group, ElementsAre(Index(3, 3), Index(2, 3), Index(3, 4), Index(4, 3), Index(3, 2)));
+  EXPECT_EQ(main()->GetAdjacentBlocks(0, 9).size(), 1u);
+  EXPECT_EQ(main()->GetAdjacentBlocks(1, 8).size(), 1u);
+}
+
+TEST_F(TapPop, TouchesMapToCellsAtTheBoardsEdges) {
+  PlayOn(Checker());
+  struct Case {
+    float x, y;
+    bool hits;
+    int cx, cy;
+  };
+  for (const Case& c : {Case{-319.99f, -319.99f, true, 0, 0}, Case{319.99f, 319.99f, true, 9, 9},
+                        Case{-256.01f, 0.01f, true, 0, 5}, Case{-255.99f, -0.01f, true, 1, 4},
+                        Case{320.01f, 0, false, 0, 0}, Case{-320.5f, 0, false, 0, 0},
+                        Case{0, 320.01f, false, 0, 0}, Case{0, -320.5f, false, 0, 0},
+                        Case{5000, 5000, false, 0, 0}, Case{-5000, -5000, false, 0, 0}}) {
+    main()->CancelAllOtherSelectedBlocks();
+    TouchScene(c.x, c.y);
+    const auto sounds = Sounds();
+    if (c.hits) {
+      EXPECT_THAT(Selected(), ElementsAre(Pair(c.cx, c.cy))) << c.x << "," << c.y;
+      EXPECT_THAT(Names(sounds), ElementsAre("Bubble click")) << c.x << "," << c.y;
+    } else {
+      EXPECT_TRUE(Selected().empty()) << c.x << "," << c.y;
+      EXPECT_TRUE(sounds.empty()) << c.x << "," << c.y;
+    }
+  }
+}
+
+TEST_F(TapPop, TapsAreIgnoredOnEmptyCellsWithAPopupWithoutInputAndAfterTheEnd) {
+  PlayOn(Checker({{5, 9, -1}}));
+  struct Case {
+    const char* what;
+    std::function<void()> before, after;
+  };
+  Main& m = *main();
+  const std::vector<Case> cases = {
+      {"empty cell", [] {}, [] {}},
+      {"popup", [&] { PopupManager::instance->showThisPop(m.pausePop.get(), false); },
+       [&] {
+         PopupManager::instance->closeCurrentPopup();
+         Frames(30);
+       }},
+      {"input disabled", [&] { m.userInputEnabled = false; }, [&] { m.userInputEnabled = true; }},
+      {"finished", [&] { m._finished = true; }, [&] { m._finished = false; }},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    Events();
+    if (std::string(c.what) == "empty cell") {
+      Tap(5, 9);
+    } else {
+      Tap(4, 4);
+    }
+    EXPECT_TRUE(Selected().empty()) << c.what;
+    EXPECT_EQ(Count(Sounds(), "Bubble click"), 0) << c.what;
+    c.after();
+  }
+  Tap(4, 4);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(4, 4))) << "taps work again";
+}
+
+TEST_F(TapPop, OnlyTheFirstTouchOfAFrameIsTaken) {
+  PlayOn(Checker());
+  Cmd("tap 1 1");
+  Cmd("tap 7 7");
+  Frames(1);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(1, 1)));
+  EXPECT_EQ(Count(Sounds(), "Bubble click"), 1);
+}
+
+TEST_F(TapPop, ALoneBlockHighlightsButDoesNotPop) {
+  PlayOn(Checker());
+  Tap(6, 2);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(6, 2)));
+  EXPECT_THAT(Names(Sounds()), ElementsAre("Bubble click"));
+  Tap(6, 2);
+  Frames(60);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(6, 2)));
+  EXPECT_TRUE(Sounds().empty());
+  EXPECT_TRUE(main()->userInputEnabled);
+  EXPECT_EQ(BoardText(), Checker().ToString());
+}
+
+TEST_F(TapPop, TappingAnotherGroupMovesTheHighlight) {
+  PlayOn(Checker({{0, 0, 0}, {1, 0, 0}, {8, 8, 4}, {8, 9, 4}}));
+  Tap(0, 0);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(0, 0), Pair(1, 0)));
+  Events();
+  Tap(8, 9);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(8, 8), Pair(8, 9)));
+  EXPECT_THAT(Names(Sounds()), ElementsAre("Bubble click"));
+}
+
+TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
+  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}}));
+  Tap(4, 9);
+  Events();
+  Tap(5, 9);
+  EXPECT_FALSE(main()->userInputEnabled);
+  RunUntil([&] { return !PopRunning(); }, 60);
+  EXPECT_EQ(main()->score + main()->_increaseScore, 0) << "nothing counted before arrival";
+  Frames(60);
+  EXPECT_EQ(main()->score, 20);
+  EXPECT_EQ(Label(main()->scoreText), "20");
+  std::vector<double> pitches;
+  for (const Sound& s : Sounds()) {
+    EXPECT_NE(s.name, "Bubble click");
+    if (s.name == "Bubble pop") pitches.push_back(s.pitch);
+  }
+  EXPECT_THAT(pitches, ElementsAre(1.0, 1.1));
+}
+
+// The group (2,5) (3,5) (2,4) (2,3) goes top row first, left to right, one block every
+// three frames; its numbers credit 5, 15, 25, 35 in that order, 0.6 s after each started.
+TEST_F(TapPop, BlocksGoTopRowFirstThreeFramesApart) {
+  PlayOn(Checker({{2, 5, 0}, {3, 5, 0}, {2, 4, 0}, {2, 3, 0}}));
+  Tap(2, 3);
+  Events();
+  const std::vector<std::pair<int, int>> cells = {{2, 5}, {3, 5}, {2, 4}, {2, 3}};
+  std::vector<std::pair<int, int>> gone;
+  std::vector<uint64_t> goneAt;
+  std::vector<int> credits;
+  int pending = 0;
+  Tap(2, 3);
+  const uint64_t start = Frame();
+  for (int f = 0; f < 90; ++f, Frames(1)) {
+    // Cells refilled by the falls later on are not counted again.
+    for (auto [x, y] : cells) {
+      if (!main()->BlockAt(x, y) &&
+          std::find(gone.begin(), gone.end(), std::pair{x, y}) == gone.end()) {
+        gone.emplace_back(x, y);
+        goneAt.push_back(Frame() - start);
+      }
+    }
+    // The counter moves points from one field to the other; only credits change the sum.
+    const int now = main()->_increaseScore + main()->score;
+    if (now != pending) credits.push_back(now - pending);
+    pending = now;
+  }
+  EXPECT_EQ(gone, cells);
+  EXPECT_THAT(goneAt, ElementsAre(0, 3, 6, 9));
+  EXPECT_THAT(credits, ElementsAre(5, 15, 25, 35));
+  std::vector<uint64_t> popFrames;
+  for (const Sound& s : Sounds()) {
+    if (s.name == "Bubble pop") popFrames.push_back(s.frame - start);
+  }
+  // The first burst comes in the frame of the tap, the others at the ends of frames.
+  EXPECT_THAT(popFrames, ElementsAre(0, 2, 5, 8));
+}
+
+// Falls wait 0.3 s, slides 0.5 s, and the board ends as the rules say, every block exactly
+// on its cell.
+TEST_F(TapPop, FallsAndColumnSlidesLandOnExactCellsWithTheirWaits) {
+  struct Case {
+    const char* what;
+    board::Grid grid;
+    int tx, ty;
+    int extraFrames;
+  };
+  board::Grid slide = Checker({{0, 0, 0}, {0, 1, 0}});
+  for (int y = 2; y < 10; ++y) slide.Set(0, y, board::kEmpty);
+  board::Grid both = Checker({{0, 0, 0}, {1, 0, 0}});
+  for (int y = 1; y < 10; ++y) both.Set(0, y, board::kEmpty);
+  board::Grid right = Checker({{9, 0, 0}, {9, 1, 0}});
+  for (int y = 2; y < 10; ++y) right.Set(9, y, board::kEmpty);
+  const std::vector<Case> cases = {
+      {"tops of columns", Checker({{4, 9, 0}, {5, 9, 0}}), 4, 9, 0},
+      {"falls", Checker({{4, 0, 0}, {5, 0, 0}}), 4, 0, 18},
+      {"column 0 emptied", slide, 0, 0, 30},
+      {"falls and slide", both, 1, 0, 48},
+      {"rightmost column emptied", right, 9, 0, 0},
+  };
+  int base = -1;
+  for (const Case& c : cases) {
+    PlayOn(c.grid);
+    Tap(c.tx, c.ty);
+    Tap(c.tx, c.ty);
+    const int frames = RunUntil([&] { return !PopRunning(); }, 200);
+    if (base < 0) base = frames;
+    EXPECT_EQ(frames - base, c.extraFrames) << c.what;
+    Frames(40);
+    board::Grid expected = c.grid;
+    ASSERT_EQ(board::Pop(expected, c.tx, c.ty), 2) << c.what;
+    EXPECT_EQ(BoardText(), expected.ToString()) << c.what;
+    for (int x = 0; x < Main::WIDTH; ++x) {
+      for (int y = 0; y < Main::HEIGHT; ++y) {
+        if (const Block* b = main()->BlockAt(x, y)) {
+          const eng::Vec3 p = b->gameObject()->position();
+          const eng::Vec3 want = main()->CellPosition(x, y);
+          EXPECT_TRUE(p.x == want.x && p.y == want.y && p.z == want.z)
+              << c.what << " cell " << x << "," << y << " at " << p.x << "," << p.y;
+        }
+      }
+    }
+    EXPECT_TRUE(main()->userInputEnabled) << c.what;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(TapPop, WhenColumnZeroEmptiesEveryColumnMovesLeftAndTheLastEndsEmpty) {
+  board::Grid g = Checker();
+  for (int y = 0; y < 10; ++y) g.Set(0, y, 3);
+  PlayOn(g);
+  Tap(0, 5);
+  Tap(0, 5);
+  RunUntil([&] { return !PopRunning(); }, 200);
+  const board::Grid after = main()->ToGrid();
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(after.At(x, y), g.At(x + 1, y));
+  }
+  for (int y = 0; y < 10; ++y) EXPECT_TRUE(after.IsEmpty(9, y));
+  EXPECT_EQ(Count(Sounds(), "Bubble hit ground"), 0) << "nothing fell";
+}
+
+TEST_F(TapPop, ALandingSoundPlaysOncePerPopWithFalls) {
+  PlayOn(Checker({{2, 0, 0}, {3, 0, 0}, {4, 0, 0}}));
+  Tap(2, 0);
+  Tap(2, 0);
+  RunUntil([&] { return !PopRunning(); }, 200);
+  EXPECT_EQ(Count(Sounds(), "Bubble hit ground"), 1);
+}
+
+TEST_F(TapPop, APopLeavingNoPairFinishesTheBoardOnce) {
+  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}}), GameMode::Classic);
+  EXPECT_FALSE(main()->CheckStageFinished());
+  Tap(4, 9);
+  Tap(4, 9);
+  RunUntil([&] { return !PopRunning(); }, 200);
+  EXPECT_TRUE(main()->_finished);
+  EXPECT_TRUE(main()->CheckStageFinished());
+  Events();
+  Tap(1, 1);
+  EXPECT_TRUE(Selected().empty()) << "taps are ignored once the board is over";
+}
+
+TEST_F(TapPop, TimedAndMovesRefillTheBoardAfterEveryPop) {
+  for (GameMode mode : {GameMode::Timed, GameMode::Move}) {
+    PlayOn(Checker({{3, 3, 0}, {3, 4, 0}, {4, 3, 0}}), mode);
+    Tap(3, 3);
+    Tap(3, 3);
+    RunUntil([&] { return !PopRunning(); }, 200);
+    EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 100);
+    EXPECT_FALSE(main()->_finished);
+    // The new blocks fade in over 0.3 s.
+    const Block* fresh = main()->BlockAt(3, 9);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->render()->alpha(), 0.0f);
+    Frames(20);
+    EXPECT_EQ(fresh->render()->alpha(), 1.0f);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
+  PlayOn(Checker({{3, 9, 0}, {4, 9, 0}}), GameMode::Move);
+  Main& m = *main();
+  EXPECT_EQ(m.remainMoves, 40);
+  eng::GameObject* label = m.modeNumberText->gameObject();
+  const eng::Vec3 home = label->position();
+  struct Case {
+    int before;
+    bool warning;
+  };
+  for (const Case& c : {Case{40, false}, Case{6, true}, Case{2, true}, Case{1, true}}) {
+    m.remainMoves = c.before;
+    m.ReplaceBoard(Checker({{3, 9, 0}, {4, 9, 0}}));
+    Tap(3, 9);
+    Tap(3, 9);
+    RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
+    EXPECT_EQ(m.remainMoves, c.before - 1);
+    EXPECT_EQ(Label(m.modeNumberText), std::to_string(c.before - 1));
+    EXPECT_EQ(label->localScale.x, c.warning ? 10.0f : 1.0f) << c.before;
+    if (c.warning) {
+      EXPECT_EQ(label->position().x, 320.0f);
+      EXPECT_EQ(label->position().y, 240.0f);
+    }
+    Frames(35);
+    EXPECT_EQ(label->localScale.x, 1.0f);
+    EXPECT_EQ(label->position().x, home.x);
+    EXPECT_EQ(label->position().y, home.y);
+    EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
+    EXPECT_EQ(m._finished, c.before == 1) << c.before;
+  }
+}
+
+// A pop while the lay-out is still starting the rows' falls: the lay-out passes over the
+// emptied cells and every block still ends on its cell.
+TEST_F(TapPop, APopDuringTheLayOutLeavesEveryBlockOnItsCell) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    Cmd("seed " + std::to_string(seed));
+    Load(GameMode::OneStage);
+    Main& m = *main();
+    RunUntil([&] { return m.BlockAt(0, 0) != nullptr; }, 120);
+    int gx = -1;
+    for (int x = 0; x < Main::WIDTH && gx < 0; ++x) {
+      if (m.GetAdjacentBlocks(x, 0).size() >= 2) gx = x;
+    }
+    if (gx < 0) continue;
+    const board::Grid before = m.ToGrid();
+    Tap(gx, 0);
+    Tap(gx, 0);
+    EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks")) << "still laying out";
+    RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 600);
+    Frames(60);
+    board::Grid expected = before;
+    board::Pop(expected, gx, 0);
+    EXPECT_EQ(BoardText(), expected.ToString()) << seed;
+    for (int x = 0; x < Main::WIDTH; ++x) {
+      for (int y = 0; y < Main::HEIGHT; ++y) {
+        if (const Block* b = m.BlockAt(x, y)) {
+          const eng::Vec3 p = b->gameObject()->position();
+          EXPECT_EQ(p.x, m.CellPosition(x, y).x) << seed << " " << x << "," << y;
+          EXPECT_EQ(p.y, m.CellPosition(x, y).y) << seed << " " << x << "," << y;
+        }
+      }
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
