@@ -58,7 +58,9 @@ SoundHandle Audio::Play(std::string_view name, float volume, float pitch) {
   }
   Group& g = it->second;
   const float p = pitch < 0 ? g.def.pitch : pitch;
+  const std::optional<uint32_t> sounding = g.def.music ? SwitchMusic(g) : std::nullopt;
   if (onEvent) onEvent({g.def.name, volume, p, false});
+  if (sounding) return SoundHandle{*sounding};
   uint32_t voice = 0;
   if (_device) {
     if (!g.made) {
@@ -74,6 +76,32 @@ SoundHandle Audio::Play(std::string_view name, float volume, float pitch) {
   if (!_device && _playing.size() >= kSilentMemory) _playing.erase(_playing.begin());
   _playing.push_back({id, voice, g.def.name, volume});
   return SoundHandle{id};
+}
+
+namespace {
+const std::string& TrackOf(const SoundGroup& g) { return g.track.empty() ? g.name : g.track; }
+}  // namespace
+
+std::optional<uint32_t> Audio::SwitchMusic(const Group& g) {
+  std::optional<uint32_t> same;
+  for (auto it = _playing.begin(); it != _playing.end();) {
+    auto other = _groups.find(it->group);
+    if (other == _groups.end() || !other->second.def.music) {
+      ++it;
+      continue;
+    }
+    // Headless nothing ever ends, so a tune counts as sounding until it is stopped.
+    const bool alive = !_device || (it->voice && _device->IsPlaying(it->voice));
+    if (!same && alive && TrackOf(other->second.def) == TrackOf(g.def)) {
+      same = it->id;
+      ++it;
+      continue;
+    }
+    if (_device && it->voice) _device->Stop(it->voice);
+    if (onEvent) onEvent({it->group, 1, 1, true});
+    it = _playing.erase(it);
+  }
+  return same;
 }
 
 void Audio::Stop(SoundHandle handle) {
@@ -179,7 +207,8 @@ void Audio::LoadSettings(std::optional<std::filesystem::path> file) {
 void Audio::Update() {
   if (!_device) return;
   _device->Update();
-  std::erase_if(_playing, [this](const Playing& p) { return !p.voice || !_device->IsPlaying(p.voice); });
+  std::erase_if(_playing,
+                [this](const Playing& p) { return !p.voice || !_device->IsPlaying(p.voice); });
 }
 
 void Audio::Reset() {

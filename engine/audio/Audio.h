@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +23,10 @@ struct SoundGroup {
   float pitch = 1;
   bool loop = false;
   bool music = false;
+  // Music only: the tune this group plays (empty: its own name). Music sounds one tune at a
+  // time: playing a music group stops other music, unless its tune is the one sounding, which
+  // then simply goes on (a scene re-entered, or two cues naming the same tune).
+  std::string track;
   // Makes the clips; called on the first play with a real device, never headless.
   std::function<std::vector<SoundClip>()> makeClips;
 };
@@ -94,6 +98,8 @@ class Audio {
     uint32_t next = 0;
   };
   float Gain(const Group& g, float volume) const;
+  // The handle of the music already sounding `g`'s tune, after stopping any other music.
+  std::optional<uint32_t> SwitchMusic(const Group& g);
   void Regain();
   void SaveSettings();
 
