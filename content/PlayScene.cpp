@@ -1,6 +1,7 @@
 #include "content/PlayScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,19 @@ namespace {
 
 // ---- Measures of the scene (world units) ----
 
-// The board spans −320 … 320 on both axes; its backdrop has a small rim.
-constexpr float kBoardHalf = 320.0f;
-constexpr float kBoardRim = 12.0f;
 constexpr float kHudGap = 4.0f;
 // The background picture covers a 9:16 view at the controller's reference size 570.
 constexpr Vec2 kBackgroundSize{641.25f, 1140.0f};
 
-// Rows of the HUD block, relative to its centre.
-constexpr float kHudTopRow = 82.0f;
-constexpr float kHudModeRow = 8.0f;
-constexpr float kHudScoreRow = -78.0f;
+// Where the HUD's parts stand in each arrangement, relative to the HUD's centre.
+struct HudSlots {
+  Vec2 pause, stage, sound, mode, score, best;
+};
+// A band above the board: pause, stage, sound; the mode's number; the score and the best
+// (the band's left corner beside the score is where the stage-clear badge comes to rest).
+constexpr HudSlots kBandSlots{{-272, 82}, {0, 82}, {258, 82}, {0, 14}, {0, -78}, {214, -78}};
+// A column beside the board, top to bottom.
+constexpr HudSlots kColumnSlots{{-100, 218}, {0, 130}, {90, 218}, {0, 30}, {0, -80}, {0, -190}};
 
 // Depths: the camera looks down +z from −10; the background lies farthest.
 constexpr float kBackgroundZ = 100.0f;
@@ -253,7 +256,8 @@ eng::Template ConfettiTemplate(const char* name, std::vector<Vec2> origins, int 
 struct Hud {
   GameObject* root = nullptr;
   eng::Text *score = nullptr, *best = nullptr, *stage = nullptr, *modeNumber = nullptr;
-  GameObject *modeGo = nullptr, *stageGo = nullptr, *scoreGo = nullptr;
+  GameObject *modeGo = nullptr, *stageGo = nullptr, *scoreGo = nullptr, *bestGo = nullptr;
+  GameObject* pause = nullptr;
   eng::Toggle* sound = nullptr;
 };
 
@@ -272,25 +276,25 @@ const char* ModeCaption(GameMode mode) {
 
 Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main) {
   Hud h;
-  h.root = Make("HUD", canvas, {0, layout.hudY, 0});
+  h.root = Make("HUD", canvas, {layout.hudX, layout.hudY, 0});
   h.root->localScale = {layout.hudScale, layout.hudScale, 1};
 
   // Top row: pause, stage, sound.
-  eng::Button* pause = MakeButton("PauseButton", h.root, {-272, kHudTopRow, 0},
-                                  art::ButtonStyle::Round, {68, 68}, "", "OnPauseButton", [main] {
-                                    if (Main* m = main.get()) m->OnPauseButton();
-                                  });
+  eng::Button* pause =
+      MakeButton("PauseButton", h.root, {kBandSlots.pause.x, kBandSlots.pause.y, 0},
+                 art::ButtonStyle::Round, {68, 68}, "", "OnPauseButton", [main] {
+                   if (Main* m = main.get()) m->OnPauseButton();
+                 });
+  h.pause = pause->gameObject();
   for (float x : {-9.0f, 9.0f}) {
     ImageObject("Bar", pause->gameObject(), {x, 2, 0}, art::White(), {10, 28});
   }
 
-  h.stageGo = Make("stageGo", h.root, {0, kHudTopRow, 0});
-  ShadowedText("Stage Caption", h.stageGo, {-34, 0, 0}, "STAGE", 24, kCaption, {120, 36},
-               eng::TextAlign::Right);
-  h.stage = ShadowedText("stageText", h.stageGo, {38, 0, 0}, "1", 36, kWhite, {110, 44},
-                         eng::TextAlign::Left);
+  h.stageGo = Make("stageGo", h.root, {kBandSlots.stage.x, kBandSlots.stage.y, 0});
+  ShadowedText("Stage Caption", h.stageGo, {-42, 0, 0}, "STAGE", 24, kCaption, {110, 36});
+  h.stage = ShadowedText("stageText", h.stageGo, {46, 0, 0}, "1", 36, kWhite, {80, 44});
 
-  GameObject* toggleGo = Make("soundToggle", h.root, {258, kHudTopRow, 0});
+  GameObject* toggleGo = Make("soundToggle", h.root, {kBandSlots.sound.x, kBandSlots.sound.y, 0});
   h.sound = toggleGo->AddComponent<eng::Toggle>();
   h.sound->handler = "OnSoundToggle";
   h.sound->SetIsOn(false, false);
@@ -308,23 +312,25 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
                eng::TextAlign::Right);
 
   // Middle row: the mode's number (target, seconds or moves) with its icon.
-  h.modeGo = Make("modeGo", h.root, {0, kHudModeRow, 0});
-  ShadowedText("Mode Caption", h.modeGo, {0, 44, 0}, ModeCaption(Main::gameMode), 22, kCaption,
-               {220, 30});
-  const eng::Sprite* icon = art::ModeIcon(static_cast<int>(Main::gameMode));
-  if (icon) {
-    ImageObject("modeImage", h.modeGo, {-78, 0, 0}, icon, {60, 60});
+  h.modeGo = Make("modeGo", h.root, {kBandSlots.mode.x, kBandSlots.mode.y, 0});
+  // The caption ends just left of the centre and the number starts just right of it, so
+  // that a longer number grows away from its caption.
+  ShadowedText("Mode Caption", h.modeGo, {-67, 0, 0}, ModeCaption(Main::gameMode), 24, kCaption,
+               {110, 34}, eng::TextAlign::Right);
+  if (const eng::Sprite* icon = art::ModeIcon(static_cast<int>(Main::gameMode))) {
+    ImageObject("modeImage", h.modeGo, {-158, 0, 0}, icon, {60, 60});
   }
-  h.modeNumber = ShadowedText("modeNumberText", h.modeGo, {icon ? 22.0f : 0.0f, 0, 0}, "0", 54,
-                              kWhite, {200, 64});
+  h.modeNumber = ShadowedText("modeNumberText", h.modeGo, {99, 0, 0}, "0", 54, kWhite, {190, 64},
+                              eng::TextAlign::Left);
 
   // Bottom row: the score in the middle, the best on the right; the left corner is where the
   // stage-clear badge comes to rest.
-  h.scoreGo = Make("scoreGo", h.root, {0, kHudScoreRow, 0});
+  h.scoreGo = Make("scoreGo", h.root, {kBandSlots.score.x, kBandSlots.score.y, 0});
   ShadowedText("Score Caption", h.scoreGo, {0, 32, 0}, "SCORE", 22, kCaption, {200, 30});
   h.score = ShadowedText("scoreText", h.scoreGo, {0, -6, 0}, "0", 48, kWhite, {220, 58});
 
-  GameObject* bestGo = Make("bestGo", h.root, {214, kHudScoreRow, 0});
+  h.bestGo = Make("bestGo", h.root, {kBandSlots.best.x, kBandSlots.best.y, 0});
+  GameObject* bestGo = h.bestGo;
   ShadowedText("Best Caption", bestGo, {0, 30, 0}, "BEST", 20, kCaption, {160, 28});
   h.best = ShadowedText("bestText", bestGo, {0, -4, 0}, "0", 32, kWhite, {160, 40});
   return h;
@@ -406,12 +412,59 @@ PlayLayout ComputePlayLayout(int width, int height) {
   const float fitted = 64980.0f / aspect / 200.0f;
   PlayLayout l{};
   l.viewHalfHeight = std::max(fitted, kMinViewHalfHeight);
-  const float bottom = kBoardHalf + kBoardRim + kHudGap;
-  const float band = l.viewHalfHeight - kHudGap - bottom;
-  l.hudScale = std::clamp(band / kHudHeight, 0.0f, 1.0f);
-  // The HUD sits on the board's top edge: on tall phones the spare room goes above it.
-  l.hudY = bottom + kHudHeight * l.hudScale * 0.5f;
+  const float halfWidth = l.viewHalfHeight * aspect;
+
+  // A band above the board, the view moved up as far as the banner strip allows.
+  const float above = l.viewHalfHeight - kBoardExtent;
+  const float wanted = kHudBand.y + 2 * kHudGap;
+  float lift = 0;
+  if (above < wanted) {
+    const float room = std::max(0.0f, l.viewHalfHeight - kBoardExtent - kBannerStrip);
+    lift = std::min(wanted - above, room);
+  }
+  const float bandScale = std::min({1.0f, (above + lift - 2 * kHudGap) / kHudBand.y,
+                                    (2 * halfWidth - 2 * kHudGap) / kHudBand.x});
+
+  // A column in the room left of the board.
+  const float beside = halfWidth - kBoardExtent;
+  const float columnScale = std::min({1.0f, (beside - 2 * kHudGap) / kHudColumn.x,
+                                      (2 * l.viewHalfHeight - 2 * kHudGap) / kHudColumn.y});
+
+  if (columnScale > bandScale) {
+    l.side = true;
+    l.viewCenterY = 0;
+    l.hudScale = columnScale;
+    l.hudX = -(kBoardExtent + beside * 0.5f);
+    l.hudY = 0;
+  } else {
+    l.side = false;
+    l.viewCenterY = lift;
+    l.hudScale = std::max(0.0f, bandScale);
+    l.hudX = 0;
+    // The HUD sits on the board's top edge: on tall phones the spare room goes above it.
+    l.hudY = kBoardExtent + kHudGap + kHudBand.y * l.hudScale * 0.5f;
+  }
   return l;
+}
+
+void PlayLayoutFit::Arrange(bool side) {
+  const HudSlots& slots = side ? kColumnSlots : kBandSlots;
+  GameObject* score = scoreGo.get();
+  GameObject* mode = modeGo.get();
+  bool scoreAtMode = false;
+  if (score && mode) {
+    const Vec3 d = score->localPosition - mode->localPosition;
+    scoreAtMode = d.x * d.x + d.y * d.y < 0.25f;
+  }
+  const auto place = [](const eng::Handle<GameObject>& go, Vec2 at) {
+    if (GameObject* o = go.get()) o->localPosition = {at.x, at.y, o->localPosition.z};
+  };
+  place(pauseButton, slots.pause);
+  place(stageGo, slots.stage);
+  place(soundToggle, slots.sound);
+  place(modeGo, slots.mode);
+  place(scoreGo, scoreAtMode ? slots.mode : slots.score);
+  place(bestGo, slots.best);
 }
 
 void PlayLayoutFit::Fit() {
@@ -423,18 +476,23 @@ void PlayLayoutFit::Fit() {
   if (w == _width && h == _height) return;
   _width = w;
   _height = h;
+  if (cam) cam->gameObject()->localPosition.y = l.viewCenterY;
   if (GameObject* hudGo = hud.get()) {
+    hudGo->localPosition.x = l.hudX;
     hudGo->localPosition.y = l.hudY;
     hudGo->localScale = {l.hudScale, l.hudScale, 1};
   }
+  Arrange(l.side);
   if (GameObject* bg = backgroundPicture.get()) {
+    // Centred on the board, it must reach the view's farther edge.
     const GameObject* parent = bg->parent();
     const Vec3 ps = parent ? parent->lossyScale() : Vec3::One();
-    const float viewH = 2 * (cam ? cam->orthographicSize : l.viewHalfHeight);
-    const float viewW = viewH * static_cast<float>(w) / static_cast<float>(h);
+    const float halfH = (cam ? cam->orthographicSize : l.viewHalfHeight) + std::abs(l.viewCenterY);
+    const float halfW = (cam ? cam->orthographicSize : l.viewHalfHeight) * static_cast<float>(w) /
+                        static_cast<float>(h);
     float s = 1;
-    if (backgroundSize.x > 0 && ps.x > 0) s = std::max(s, viewW / (backgroundSize.x * ps.x));
-    if (backgroundSize.y > 0 && ps.y > 0) s = std::max(s, viewH / (backgroundSize.y * ps.y));
+    if (backgroundSize.x > 0 && ps.x > 0) s = std::max(s, 2 * halfW / (backgroundSize.x * ps.x));
+    if (backgroundSize.y > 0 && ps.y > 0) s = std::max(s, 2 * halfH / (backgroundSize.y * ps.y));
     bg->localScale = {s, s, 1};
   }
 }
@@ -472,7 +530,7 @@ void BuildPlayScene() {
   const PlayLayout layout = ComputePlayLayout(eng::Screen::width(), eng::Screen::height());
   std::vector<GameObject*> roots;
 
-  GameObject* camGo = MakeRoot("Main Camera", {0, 0, -10});
+  GameObject* camGo = MakeRoot("Main Camera", {0, layout.viewCenterY, -10});
   auto* cam = camGo->AddComponent<eng::Camera>();
   cam->orthographicSize = layout.viewHalfHeight;
   cam->backgroundColor = Color::FromBytes(143, 190, 245);
@@ -491,7 +549,7 @@ void BuildPlayScene() {
   GameObject* board = MakeRoot("Board", {0, 0, kBoardZ});
   auto* boardSprite = board->AddComponent<eng::SpriteRenderer>();
   boardSprite->sprite = art::BoardBackground();
-  const float boardSide = 2 * (kBoardHalf + kBoardRim);
+  const float boardSide = 2 * kBoardExtent;
   boardSprite->size = {boardSide, boardSide};
   boardSprite->sortingOrder = -10;
   roots.push_back(board);
@@ -547,6 +605,13 @@ void BuildPlayScene() {
   GameObject* fitGo = MakeRoot("Layout", {0, 0, 0});
   auto* fit = fitGo->AddComponent<PlayLayoutFit>();
   fit->hud = hud.root;
+  fit->pauseButton = hud.pause;
+  fit->stageGo = hud.stageGo;
+  fit->soundToggle = hud.sound->gameObject();
+  fit->modeGo = hud.modeGo;
+  fit->scoreGo = hud.scoreGo;
+  fit->bestGo = hud.bestGo;
+  fit->Arrange(layout.side);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;
   roots.push_back(fitGo);

@@ -183,40 +183,52 @@ TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
   struct Case {
     int w, h;
     float viewHalfHeight;
+    bool side;
   };
   const Case cases[] = {
-      {1080, 1920, 577.6f},                       // 9:16
-      {1536, 2048, 433.2f},                       // 3:4
-      {1920, 1080, content::kMinViewHalfHeight},  // 16:9: the width fit would cut the board
-      {1080, 2400, 722.0f},
-      {0, 0, 577.6f},  // no area: laid out as 1080 × 1920
-      {0, 1920, 577.6f},
+      {1080, 1920, 577.6f, false},                      // 9:16
+      {1536, 2048, 433.2f, false},                      // 3:4
+      {1920, 1080, content::kMinViewHalfHeight, true},  // 16:9: the width fit would cut the board
+      {1024, 768, content::kMinViewHalfHeight, false},
+      {1080, 2400, 722.0f, false},
+      {0, 0, 577.6f, false},  // no area: laid out as 1080 × 1920
+      {0, 1920, 577.6f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     const content::PlayLayout l = content::ComputePlayLayout(c.w, c.h);
     EXPECT_NEAR(l.viewHalfHeight, c.viewHalfHeight, 0.01f);
+    EXPECT_EQ(l.side, c.side);
     const float aspect = c.w > 0 && c.h > 0 ? static_cast<float>(c.w) / c.h : 1080.0f / 1920;
-    const float halfWidth = l.viewHalfHeight * aspect;
-    EXPECT_GE(halfWidth, 324.9f - 0.01f);  // the board's full width
-    EXPECT_GE(l.viewHalfHeight, 320.0f);
-    ASSERT_GT(l.hudScale, 0);
+    const eng::Rect view{-l.viewHalfHeight * aspect, l.viewCenterY - l.viewHalfHeight,
+                         2 * l.viewHalfHeight * aspect, 2 * l.viewHalfHeight};
+    // The board with its backdrop, and the strip for the banner below it.
+    constexpr float kE = content::kBoardExtent;
+    EXPECT_LE(view.x, -kE);
+    EXPECT_LE(view.y, -kE - content::kBannerStrip + 0.01f);
+    EXPECT_GE(view.y + view.h, kE);
+    ASSERT_GT(l.hudScale, 0.5f);
     EXPECT_LE(l.hudScale, 1);
-    const float top = l.hudY + content::kHudHeight * l.hudScale / 2;
-    const float bottom = l.hudY - content::kHudHeight * l.hudScale / 2;
-    EXPECT_LE(top, l.viewHalfHeight);
-    EXPECT_GT(bottom, 320.0f);  // never over the board
-    EXPECT_LE(content::kHudWidth * l.hudScale / 2, halfWidth + 0.01f);
+    const eng::Vec2 ext = l.side ? content::kHudColumn : content::kHudBand;
+    const eng::Rect hud{l.hudX - ext.x * l.hudScale / 2, l.hudY - ext.y * l.hudScale / 2,
+                        ext.x * l.hudScale, ext.y * l.hudScale};
+    EXPECT_GE(hud.x, view.x);
+    EXPECT_LE(hud.x + hud.w, view.x + view.w);
+    EXPECT_GE(hud.y, view.y);
+    EXPECT_LE(hud.y + hud.h, view.y + view.h);
+    const bool clearOfBoard = hud.x + hud.w <= -kE || hud.y >= kE;
+    EXPECT_TRUE(clearOfBoard);
   }
   EXPECT_FLOAT_EQ(content::ComputePlayLayout(1080, 1920).hudScale, 1);
-  EXPECT_LT(content::ComputePlayLayout(1536, 2048).hudScale, 1);
+  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1080, 1920).viewCenterY, 0);
+  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1920, 1080).hudScale, 1);
 }
 
 // Everything the player needs is drawn inside the camera's view, the HUD above the board and
 // its labels apart from one another.
 TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
   for (const Screen s : {Screen{1080, 1920}, Screen{1536, 2048}, Screen{1920, 1080},
-                         Screen{720, 1280}, Screen{1080, 2400}}) {
+                         Screen{1024, 768}, Screen{720, 1280}, Screen{1080, 2400}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Load(s);
     Frames(kLaidOutFrames);
@@ -251,7 +263,9 @@ TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
       const eng::DrawItem* it = ItemOf(list, label->gameObject());
       ASSERT_NE(it, nullptr) << label->gameObject()->name;
       EXPECT_TRUE(Inside(view, *it)) << label->gameObject()->name;
-      EXPECT_GT(it->center.y - it->size.y / 2, 320.0f) << label->gameObject()->name;
+      const bool clearOfBoard =
+          it->center.y - it->size.y / 2 > 320.0f || it->center.x + it->size.x / 2 < -320.0f;
+      EXPECT_TRUE(clearOfBoard) << label->gameObject()->name;
       boxes.push_back(
           {it->center.x - it->size.x / 2, it->center.y - it->size.y / 2, it->size.x, it->size.y});
     }
