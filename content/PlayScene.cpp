@@ -114,8 +114,8 @@ eng::Image* ImageObject(const std::string& name, GameObject* parent, Vec3 local,
   return AddImage(Make(name, parent, local), sprite, size, color, raycast);
 }
 
-// A clickable picture with a caption, bound to `handler`; `onClick` may be empty (then the
-// button only names its handler and a later step binds it).
+// A clickable picture with a caption, bound to `handler`; `onClick` may be empty (a button
+// whose handler comes later).
 eng::Button* MakeButton(const std::string& name, GameObject* parent, Vec3 local,
                         art::ButtonStyle style, Vec2 size, const std::string& caption,
                         const std::string& handler, std::function<void()> onClick) {
@@ -124,6 +124,8 @@ eng::Button* MakeButton(const std::string& name, GameObject* parent, Vec3 local,
   auto* b = go->AddComponent<eng::Button>();
   b->handler = handler;
   b->onClick = std::move(onClick);
+  // Until it is bound it takes no clicks and is not offered as a control.
+  b->interactable = static_cast<bool>(b->onClick);
   if (!caption.empty()) {
     GameObject* label = Make("Caption", go, {0, size.y * 0.05f, 0});
     AddText(label, caption, size.y * 0.40f, kWhite, {size.x * 0.9f, size.y * 0.6f});
@@ -137,6 +139,7 @@ template <class M>
 void BindRestart(eng::Button* b, eng::Handle<M> main) {
   if constexpr (requires(M & m) { m.RestartGame(); }) {
     b->handler = "RestartGame";
+    b->interactable = true;
     b->onClick = [main] {
       if (M* m = main.get()) m->RestartGame();
     };
@@ -149,6 +152,7 @@ template <class M>
 void BindMainMenu(eng::Button* b, eng::Handle<M> main) {
   if constexpr (requires(M & m) { m.GotoMainMenu(); }) {
     b->handler = "GotoMainMenu";
+    b->interactable = true;
     b->onClick = [main] {
       if (M* m = main.get()) m->GotoMainMenu();
     };

@@ -335,6 +335,29 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   EXPECT_TRUE(pm.isPopuped());
 }
 
+// Restart and main menu are offered on both popups, bound once the controller has them.
+template <class M>
+void ExpectRestartAndMenu(GameObject* pop) {
+  for (const char* name : {"RestartButton", "MainMenuButton"}) {
+    GameObject* go = pop->Find(name);
+    ASSERT_NE(go, nullptr) << pop->name << "/" << name;
+    const auto* b = go->GetComponent<eng::Button>();
+    ASSERT_NE(b, nullptr);
+    const bool restart = std::string(name) == "RestartButton";
+    bool has = false;
+    if constexpr (requires(M & m) { m.RestartGame(); }) has = has || restart;
+    if constexpr (requires(M & m) { m.GotoMainMenu(); }) has = has || !restart;
+    EXPECT_EQ(b->interactable, has) << name;
+    EXPECT_EQ(b->handler, has ? (restart ? "RestartGame" : "GotoMainMenu") : "") << name;
+  }
+}
+
+TEST_F(PlaySceneTest, PopupsOfferRestartAndMainMenu) {
+  Load({1080, 1920});
+  ExpectRestartAndMenu<Main>(Ctl().pausePop.get());
+  ExpectRestartAndMenu<Main>(Ctl().gameOverPop.get());
+}
+
 TEST_F(PlaySceneTest, SoundToggleReportsAndShowsTheMuteState) {
   Load({1080, 1920});
   Main& m = Ctl();
