@@ -9,14 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
+#include "content/Art.h"
 #include "content/Game.h"
 #include "content/Showcase.h"
 #include "engine/app/Engine.h"
 #include "engine/app/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
+#include "engine/render/Sprite.h"
 #ifdef BP_HAVE_OPENAL_DEVICE
 #include "engine/desktop/OpenAlDevice.h"
 #endif
@@ -163,6 +168,29 @@ uint64_t ClockSeed() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000007ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+// Makes the pixels of the pictures the first screens show, so that the first frames need not.
+// The large lettered pictures (praise, results, the stage badge) take longer to paint than the
+// window takes to open; they are left to their first use.
+void WarmPictures() {
+  namespace art = content::art;
+  std::vector<const eng::Sprite*> all;
+  for (int c = 0; c < art::kBlockColors; ++c) {
+    all.push_back(art::Block(c, false));
+    all.push_back(art::Block(c, true));
+  }
+  for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
+  for (auto b : {art::ButtonStyle::Green, art::ButtonStyle::Blue, art::ButtonStyle::Red,
+                 art::ButtonStyle::Grey, art::ButtonStyle::Round}) {
+    all.push_back(art::Button(b));
+  }
+  all.insert(all.end(), {art::BurstParticle(), art::ToggleBackground(false),
+                         art::ToggleBackground(true), art::PopupPanel(), art::BannerPanel(),
+                         art::White(), art::Background(), art::BoardBackground()});
+  for (const eng::Sprite* s : all) {
+    if (s) (void)s->pixels();
+  }
+}
+
 bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
   if (!backend.hasCapture()) return false;
   const int w = backend.captureWidth(), h = backend.captureHeight();
@@ -193,15 +221,29 @@ int main(int argc, char** argv) {
   });
 
   eng::GlfwBackend backend;
+  if (!backend.Connect(error)) {
+    std::fprintf(stderr, "blockpop: %s\n", error.c_str());
+    return 1;
+  }
+  // Work that needs no window runs while the window and GL start (most of start-up): the
+  // pictures' pixels and the fonts. Nothing else touches either until the join.
+  std::unique_ptr<eng::FontAtlas> fonts;
+  std::thread warm([&fonts] {
+    WarmPictures();
+    fonts = std::make_unique<eng::FontAtlas>();
+  });
   eng::WindowOptions window;
   window.width = o.width;
   window.height = o.height;
   window.fullscreen = o.fullscreen;
   window.fitToMonitor = !o.sizeGiven;
-  if (!backend.Open(window, error)) {
+  const bool opened = backend.Open(window, error);
+  warm.join();
+  if (!opened) {
     std::fprintf(stderr, "blockpop: %s\n", error.c_str());
     return 1;
   }
+  backend.renderer().AdoptFonts(std::move(fonts));
   // Start-up timing: the moment the first frame is on screen, on the realtime clock.
   if (const char* stamp = std::getenv("BLOCKPOP_FIRST_FRAME_STAMP"); stamp && *stamp) {
     backend.onFirstPresent = [] {

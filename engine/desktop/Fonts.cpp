@@ -48,9 +48,9 @@ std::string AskFontconfig(FontFace face) {
   int weight = 0;
   const bool familyOk = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
                         std::strcmp(reinterpret_cast<const char*>(family), q.family) == 0;
-  const bool weightOk = q.weight < 0 || (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) ==
-                                             FcResultMatch &&
-                                         weight >= q.weight);
+  const bool weightOk =
+      q.weight < 0 ||
+      (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch && weight >= q.weight);
   if (familyOk && weightOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     path = reinterpret_cast<const char*>(file);
   }
@@ -73,9 +73,10 @@ const char* PackageFontPath(FontFace face) {
 }
 
 std::string FindFont(FontFace face) {
-  std::string path = AskFontconfig(face);
+  // The package's own file first: asking fontconfig means loading its whole configuration.
+  std::string path = PackageFontPath(face);
   if (IsFile(path)) return path;
-  path = PackageFontPath(face);
+  path = AskFontconfig(face);
   return IsFile(path) ? path : std::string();
 }
 

@@ -6,11 +6,11 @@ namespace eng {
 
 enum class FontFace { Bold, Regular, Symbols };
 
-// The file of an installed font for `face`: fontconfig first, then the Debian package's
-// path. Empty when neither has it.
+// The file of an installed font for `face`: the Debian package's path, else what fontconfig
+// finds. Empty when neither has it.
 std::string FindFont(FontFace face);
 
-// The Debian package path tried when fontconfig does not know the face.
+// Where the Debian package puts the face.
 const char* PackageFontPath(FontFace face);
 
 }  // namespace eng

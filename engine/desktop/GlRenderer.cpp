@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSpritePageSize = 1024;
 constexpr int kMaxSpritePages = 16;
-constexpr int kOwnTextureAbove = 512;  // sprites larger than this get a texture of their own
+constexpr int kOwnTextureAbove = 512;    // sprites larger than this get a texture of their own
 constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
 
 const char* kVertexShader = R"(
@@ -134,8 +134,8 @@ bool GlRenderer::Init() {
   }
   glGenBuffers(1, &_ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &_vbo);
 
   // Plain quads sample a white patch of the first page, so they batch with sprites.
@@ -186,8 +186,7 @@ void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages) {
       pages.push_back(NewTexture(atlas.pageSize(), atlas.pageSize(), nullptr));
     }
     glBindTexture(GL_TEXTURE_2D, pages[u.page]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    u.rgba.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RGBA, GL_UNSIGNED_BYTE, u.rgba.data());
   }
   atlas.uploads().clear();
 }

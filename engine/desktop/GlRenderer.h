@@ -38,7 +38,9 @@ class GlRenderer : public Renderer {
   // The colour buffer, w × h RGBA, rows bottom to top.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
 
-  FontAtlas& fonts() { return *_fonts; }
+  // Text fonts made elsewhere (on a start-up thread, say); otherwise made on first text.
+  void AdoptFonts(std::unique_ptr<FontAtlas> fonts) { _fonts = std::move(fonts); }
+  FontAtlas* fonts() { return _fonts.get(); }
   const Stats& stats() const { return _stats; }
 
  private:

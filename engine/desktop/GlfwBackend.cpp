@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -71,14 +72,28 @@ GlfwBackend::~GlfwBackend() {
   ReapChildren();
 }
 
-bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
+bool GlfwBackend::Connect(std::string& error) {
+  if (_glfwReady) return true;
   glfwSetErrorCallback(&GlfwBackend::OnError);
   gLastError.clear();
-  if (!glfwInit()) {
+  // The game takes no typed text, so the X input method need not parse the locale's compose
+  // table (a good part of start-up). Only this call sees the change: programs we start later
+  // get the environment as it was. (Changing the environment is safe only while no other
+  // thread reads it: call this before starting any.)
+  const bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+  if (!composeSet) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool initialised = glfwInit() == GLFW_TRUE;
+  if (!composeSet) ::unsetenv("XCOMPOSEFILE");
+  if (!initialised) {
     error = "cannot open a display: " + (gLastError.empty() ? "no windowing system" : gLastError);
     return false;
   }
   _glfwReady = true;
+  return true;
+}
+
+bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
+  if (!Connect(error)) return false;
   if (options.width <= 0 || options.height <= 0) {
     error = "window size must be positive";
     return false;
@@ -113,8 +128,14 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
       }
     }
   }
-  _window = glfwCreateWindow(w, h, options.title.c_str(), options.fullscreen ? monitor : nullptr,
-                             nullptr);
+  // EGL starts faster than GLX; drivers without it on X get the native API.
+  GLFWmonitor* on = options.fullscreen ? monitor : nullptr;
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  _window = glfwCreateWindow(w, h, options.title.c_str(), on, nullptr);
+  if (!_window) {
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    _window = glfwCreateWindow(w, h, options.title.c_str(), on, nullptr);
+  }
   if (!_window) {
     error = "cannot create an OpenGL ES 2 window: " +
             (gLastError.empty() ? std::string("no reason given") : gLastError);

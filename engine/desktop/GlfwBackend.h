@@ -36,6 +36,9 @@ class GlfwBackend : public Backend {
   GlfwBackend(const GlfwBackend&) = delete;
   GlfwBackend& operator=(const GlfwBackend&) = delete;
 
+  // Connects to the display. False with a one-line reason when there is none. Call it before
+  // starting other threads; Open calls it when it has not been called.
+  bool Connect(std::string& error);
   // Opens the window and the GL context. False with a one-line reason in `error` when there
   // is no display, no window or no usable GL.
   bool Open(const WindowOptions& options, std::string& error);
