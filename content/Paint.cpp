@@ -88,7 +88,7 @@ float Star(Pt p, Pt c, float outer, float inner, int points, float degrees) {
   const float dist = Length(w - e * h);
   // Inside when q lies on the centre's side of the edge from tip to notch.
   const float side = e.x * w.y - e.y * w.x;
-  return side < 0 ? -dist : dist;
+  return side > 0 ? -dist : dist;
 }
 
 ArcShape::ArcShape(Pt centre, float radius, float a0, float a1) : c(centre), r(radius) {
