@@ -404,6 +404,18 @@ TEST_F(PlaySceneTest, OneStageScoreTakesTheModePlace) {
   const eng::DrawItem* it = ItemOf(backend.lastDrawn, m.scoreText->gameObject());
   ASSERT_NE(it, nullptr);
   EXPECT_TRUE(Inside(View(backend.lastDrawn), *it));
+
+  // Turned to landscape, the HUD becomes a column left of the board and the score keeps the
+  // mode group's place there.
+  eng::Screen::Set(1920, 1080);
+  Frames(2);
+  const eng::Vec3 s2 = m.scoreGo->position(), mode2 = m.modeGo->position();
+  EXPECT_LT(mode2.x, -320);
+  EXPECT_NEAR(s2.x, mode2.x, 0.01f);
+  EXPECT_NEAR(s2.y, mode2.y, 0.01f);
+  it = ItemOf(backend.lastDrawn, m.scoreText->gameObject());
+  ASSERT_NE(it, nullptr);
+  EXPECT_TRUE(Inside(View(backend.lastDrawn), *it));
 }
 
 }  // namespace
