@@ -58,9 +58,13 @@ double Driver::Round(double v) { return std::round(v * 1e6) / 1e6; }
 
 Driver::Driver(const content::GameOptions& options) {
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
-    AddEvent("log", {{"level", level == eng::LogLevel::Info ? "info" : "error"},
-                     {"text", std::string(text)},
-                     {"shown", shown}});
+    Json fields = Json::object();
+    auto& f = fields.get_ref<Json::object_t&>();
+    f.reserve(3);
+    f.emplace_back("level", level == eng::LogLevel::Info ? "info" : "error");
+    f.emplace_back("text", text);
+    f.emplace_back("shown", shown);
+    AddEvent("log", std::move(fields));
   });
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
   eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
@@ -96,11 +100,17 @@ void Driver::AddStatePart(StatePart part) { _stateParts.push_back(std::move(part
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
 void Driver::AddEvent(std::string_view type, Json fields) {
-  Json e = Json::object();
-  e["frame"] = eng::Time::frameCount();
-  e["t"] = std::string(type);
-  for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
-  _events.push_back(std::move(e));
+  // Built in place: events come by the dozen in a busy frame (every log line is one).
+  Json& e = _events.emplace_back(Json::object());
+  auto& obj = e.get_ref<Json::object_t&>();
+  obj.reserve(2 + fields.size());
+  obj.emplace_back("frame", eng::Time::frameCount());
+  obj.emplace_back("t", type);
+  if (fields.is_object()) {
+    for (auto& [key, value] : fields.get_ref<Json::object_t&>()) {
+      obj.emplace_back(key, std::move(value));
+    }
+  }
 }
 
 void Driver::RunFrames(int n) {
