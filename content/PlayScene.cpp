@@ -237,9 +237,8 @@ eng::Template ConfettiTemplate(const char* name, std::vector<Vec2> origins, int 
   eng::Template t;
   t.name = name;
   t.build = [origins, count, speed](GameObject& root) {
-    int i = 0;
     for (const Vec2 o : origins) {
-      for (int c = 0; c < art::kBlockColors; ++c, ++i) {
+      for (int c = 0; c < art::kBlockColors; ++c) {
         GameObject* go = Make("Particles", &root, {o.x, o.y, 0});
         eng::ParticleSystem* ps =
             AddParticles(go, art::BurstParticle(), count, 1.6f, speed, -520.0f, 20.0f, 8.0f);
@@ -249,7 +248,6 @@ eng::Template ConfettiTemplate(const char* name, std::vector<Vec2> origins, int 
         ps->spreadAngle = 150.0f;
       }
     }
-    (void)i;
     root.AddComponent<ParticleSortOrder>();
   };
   return t;
