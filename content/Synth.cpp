@@ -206,14 +206,14 @@ float Smooth(float x) {  // 0..1 -> 0..1, flat at both ends
   return x * x * (3 - 2 * x);
 }
 
-// A held tone with a soft swell in and out: two voices a few cents apart and an octave above.
+// A held tone with a soft swell in and out, slowly beating, with an octave above.
 void Pad(Track& t, double at, double length, int note, float amp, float swell = 0.25f) {
   const float hz = Midi(note);
   t.Note(Key({2, hz, float(length), swell}), at, length, amp, [&](Track& s) {
     std::vector<float>& out = s.samples();
     const SineTable& sine = Sine();
-    // Two voices 0.3% apart are one tone whose level beats slowly: sin a + sin b =
-    // 2 sin((a + b) / 2) cos((a - b) / 2). The beat is worked out every 64 samples.
+    // Two voices a few cents apart sound as one tone whose level beats slowly; made that way,
+    // as one tone under a gentle swell worked out every 64 samples, it costs a single voice.
     const uint32_t step = PhaseStep(hz), octave = PhaseStep(hz * 2);
     const uint32_t beatStep = PhaseStep(hz * 0.0015f) * 64;
     uint32_t phase = 0, phase2 = 0x20000000u, beat = 0x40000000u;  // not in step at the start
@@ -448,8 +448,9 @@ eng::SoundClip HitGround() {
   Track t(0.3, false);
   Noise noise;
   Chirp(t, 0, 170, 62, 0.035f, 1.0f, 0.05f, 0.003f);
-  Swish(t, 0, 0.08, 900, 300, 0.5f, 1.2f, noise, 0.08f);
-  return Finish(t, kSfxPeak);
+  Swish(t, 0, 0.09, 500, 200, 0.35f, 1.5f, noise, 0.25f);
+  // Quieter than the rest: every column that lands plays it, a frame apart.
+  return Finish(t, kSfxPeak * 0.7f);
 }
 
 // The board flying in: a rising whoosh with a glint of notes on top.
