@@ -60,8 +60,8 @@ class Track {
   bool loop() const { return _loop; }
   std::vector<float>& samples() { return _s; }
 
-  // Calls put(i, place) for every sample i of [0, n) from `start` on that lands in the track;
-  // notes are shorter than a loop, so folding once is enough.
+  // Calls put(i, place) for every sample i of [0, n) from `start` on that lands in the track.
+  // Notes are shorter than a loop, so it folds once; anything longer is cut.
   template <typename F>
   void Render(long start, long n, F&& put) {
     const long size = this->size();
@@ -71,7 +71,7 @@ class Track {
       if (at >= 0) put(i, _s[size_t(at)]);
     }
     if (!_loop) return;
-    for (long at = 0; i < n; ++i, ++at) put(i, _s[size_t(at)]);
+    for (long at = 0; i < n && at < size; ++i, ++at) put(i, _s[size_t(at)]);
   }
 
   // Adds `amp` times a note rendered once per track: music repeats its notes many times, and
@@ -96,7 +96,7 @@ class Track {
     };
     const long first = std::clamp(size - start, 0L, length);
     mix(start, 0, first);
-    if (_loop && first < length) mix(0, first, length - first);
+    if (_loop && first < length) mix(0, first, std::min(length - first, size));
   }
 
  private:
