@@ -9,16 +9,22 @@ namespace eng {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->_parent) {
-    if (!o->_active) return false;
+  if (_activeEpoch != _hierarchyEpoch) {
+    _activeCached = _active && (!_parent || _parent->activeInHierarchy());
+    _activeEpoch = _hierarchyEpoch;
   }
-  return true;
+  return _activeCached;
+}
+
+void GameObject::HierarchyChanged() {
+  if (++_hierarchyEpoch == 0) ++_hierarchyEpoch;  // 0 is the never-computed mark
 }
 
 void GameObject::SetActive(bool active) {
   if (_active == active || _dead) return;
   const bool parentActive = !_parent || _parent->activeInHierarchy();
   _active = active;
+  HierarchyChanged();
   if (!parentActive) return;
   if (active) {
     World::Get().OnActivated(this);
@@ -38,6 +44,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   GameObject* old = _parent;
   if (old) std::erase(old->_children, this);
   _parent = parent;
+  HierarchyChanged();
   if (parent) parent->_children.push_back(this);
   World::Get().OnReparented(this, old);
   if (worldPositionStays) {

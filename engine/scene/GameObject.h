@@ -84,10 +84,16 @@ class GameObject {
   GameObject() = default;
   void AttachComponent(std::unique_ptr<Behaviour> c);
   void PropagateActive(bool becameActive);
+  static void HierarchyChanged();
 
   ObjectId _id;
   bool _active = true;
   bool _dead = false;
+  // activeInHierarchy() is asked for every behaviour in several phases of every frame; its
+  // answer is kept until any object's active flag or parent changes.
+  static inline uint32_t _hierarchyEpoch = 1;
+  mutable uint32_t _activeEpoch = 0;
+  mutable bool _activeCached = false;
   bool _kept = false;
   GameObject* _parent = nullptr;
   std::vector<GameObject*> _children;

@@ -113,6 +113,7 @@ void World::FreeDoomed() {
       obj->_children.clear();
       obj->_parent = nullptr;
     }
+    GameObject::HierarchyChanged();
     std::erase_if(_behaviours, [](Behaviour* b) { return b->_dead; });
     std::erase_if(_pendingStart, [](Behaviour* b) { return b->_dead; });
     std::erase_if(_pendingWake, [](Behaviour* b) { return b->_dead; });
@@ -322,7 +323,12 @@ void World::Clear() {
 namespace eng {
 
 double World::NextDue() const {
-  if (!_pendingStart.empty() || !_doomed.empty()) return 0;
+  if (!_doomed.empty()) return 0;
+  // Behaviours of inactive objects wait for their start-up until activated; until then they
+  // need no frame.
+  for (const Behaviour* b : _pendingStart) {
+    if (!b->_dead && !b->_started && b->isActiveAndEnabled()) return 0;
+  }
   double due = std::numeric_limits<double>::infinity();
   for (const DelayedDestroy& d : _delayedDestroys) due = std::min(due, d.due);
   for (const Behaviour* b : _behaviours) {
