@@ -64,6 +64,7 @@ class OpenAlDevice final : public AudioDevice {
     const int slot = FreeSlot();
     if (slot < 0) return 0;
     const ALuint src = _sources[slot];
+    alGetError();  // only this play's errors count below
     alSourcei(src, AL_BUFFER, ALint(buffer));
     alSourcef(src, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
     // OpenAL rejects a pitch of 0 or below; a vanishing pitch is as good as silence anyway.
