@@ -4,7 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 setup_bench "${1:-build/release}"
-settle=${SETTLE:-5} span=${SPAN:-10}
+settle=${SETTLE:-9} span=${SPAN:-10}
 start_game --seed 7
 sleep 2
 rss=$(awk '/^VmRSS/ {print $2}' /proc/"$GAME_PID"/status)

@@ -26,8 +26,8 @@ namespace eng {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
-constexpr int kGlyphPageSize = 1024;
-constexpr int kMaxGlyphPages = 4;
+constexpr int kGlyphPageSize = 512;
+constexpr int kMaxGlyphPages = 16;
 
 bool ZeroWidth(uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xFE0E || cp == 0xFE0F ||

@@ -9,9 +9,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kSpritePageSize = 1024;
+constexpr int kSpritePageSize = 512;
 constexpr int kMaxSpritePages = 16;
-constexpr int kOwnTextureAbove = 512;    // sprites larger than this get a texture of their own
+constexpr int kOwnTextureAbove = 256;    // sprites larger than this get a texture of their own
 constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
 
 const char* kVertexShader = R"(
