@@ -77,26 +77,55 @@ int BusiestFrame() {
   return best;
 }
 
-void BM_PopBusiestFrame(benchmark::State& state) {
-  static const int busiest = BusiestFrame();
+// The frame in which the praise appears: bursts, 20 numbers in flight, the total, the
+// praise picture and its particle effect all at once.
+int PraiseFrame() {
+  auto d = StartPop();
+  for (int f = 0; f < 200; ++f) {
+    d->RunFrames(1);
+    const Main* m = Main::current.get();
+    if (m && m->extraPopImageGo && m->extraPopImageGo->activeSelf()) return f;
+  }
+  return -1;
+}
+
+// Times frame `at` (counted from the pop's tap) of a fresh game per iteration. The machine
+// may be shared: the median and the minimum are reported beside the mean.
+void TimeFrame(benchmark::State& state, int at) {
+  std::vector<double> times;
   std::unique_ptr<driver::Driver> d;
   for (auto _ : state) {
-    state.PauseTiming();
     d.reset();
     d = StartPop();
-    d->RunFrames(busiest);
-    state.ResumeTiming();
+    d->RunFrames(at);
+    const auto t0 = std::chrono::steady_clock::now();
     d->RunFrames(1);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    times.push_back(s);
   }
-  state.counters["frame"] = busiest;
+  std::sort(times.begin(), times.end());
+  state.counters["frame"] = at;
+  state.counters["median_us"] = times[times.size() / 2] * 1e6;
+  state.counters["min_us"] = times.front() * 1e6;
   state.counters["objects"] = static_cast<double>(eng::World::Get().ObjectCount());
   state.counters["particles"] = ParticlesAlive();
   state.counters["tweens"] = eng::Tweens::ActiveCount();
-  const Main* m = Main::current.get();
-  state.counters["pending"] = m ? m->_increaseScore : -1;
   d.reset();
 }
-BENCHMARK(BM_PopBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void BM_PopTapFrame(benchmark::State& state) { TimeFrame(state, 0); }
+void BM_PopPraiseFrame(benchmark::State& state) {
+  static const int praise = PraiseFrame();
+  TimeFrame(state, praise);
+}
+void BM_PopSlowestFrame(benchmark::State& state) {
+  static const int slowest = BusiestFrame();
+  TimeFrame(state, slowest);
+}
+BENCHMARK(BM_PopTapFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_PopPraiseFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_PopSlowestFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Every frame of the pop from the tap until the praise has gone, one after the other.
 void BM_PopAllFrames(benchmark::State& state) {

@@ -21,18 +21,87 @@ struct Entry {
   Graphic* g;
   int layer, order;
   uint32_t seq;
+  // The object's world position and scale, worked out on the way down the tree with the
+  // same arithmetic as GameObject::position() and lossyScale(), so that the values are the
+  // same to the bit; asking the object would walk up its parents for every graphic.
+  Vec3 position, scale;
 };
 
-void Collect(GameObject* obj, std::vector<Entry>& out) {
+void Collect(GameObject* obj, std::vector<Entry>& out, const GameObject* parent, Vec3 parentPos,
+             Vec3 parentScale) {
   if (!obj->alive() || !obj->activeSelf()) return;
+  const Vec3 pos =
+      parent ? parentPos + Vec3::Scale(parentScale, obj->localPosition) : obj->localPosition;
+  const Vec3 scale = obj->lossyScale();
   for (const auto& c : obj->components()) {
     Graphic* g = c->AsGraphic();
     if (g && g->enabled() && g->alive()) {
       out.push_back({g, static_cast<int>(g->sortingLayer), g->sortingOrder,
-                     static_cast<uint32_t>(out.size())});
+                     static_cast<uint32_t>(out.size()), pos, scale});
     }
   }
-  for (GameObject* child : obj->children()) Collect(child, out);
+  for (GameObject* child : obj->children()) Collect(child, out, obj, pos, scale);
+}
+
+void Collect(GameObject* root, std::vector<Entry>& out) { Collect(root, out, nullptr, {}, {}); }
+
+Rect RectAt(const Graphic& g, Vec3 p, Vec3 s) {
+  const float w = g.size.x * s.x, h = g.size.y * s.y;
+  return {p.x - w * 0.5f, p.y - h * 0.5f, w, h};
+}
+
+// By layer, then order, keeping the tree order among equals. A scene uses only a handful of
+// (layer, order) pairs, so this counts entries into one bucket per pair instead of comparing
+// them; with more pairs than that it falls back on a sort.
+void SortForDrawing(std::vector<Entry>& entries) {
+  constexpr size_t kMaxKeys = 16;
+  struct Key {
+    int layer, order;
+  };
+  Key keys[kMaxKeys];
+  size_t keyCount = 0;
+  static std::vector<uint8_t> bucketOf;
+  bucketOf.resize(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    size_t k = 0;
+    while (k < keyCount && (keys[k].layer != e.layer || keys[k].order != e.order)) ++k;
+    if (k == keyCount) {
+      if (keyCount == kMaxKeys) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+          if (a.layer != b.layer) return a.layer < b.layer;
+          if (a.order != b.order) return a.order < b.order;
+          return a.seq < b.seq;
+        });
+        return;
+      }
+      keys[keyCount++] = {e.layer, e.order};
+    }
+    bucketOf[i] = static_cast<uint8_t>(k);
+  }
+  // Rank the keys, then place every entry after all entries of lower-ranked keys.
+  size_t rank[kMaxKeys];
+  for (size_t k = 0; k < keyCount; ++k) {
+    size_t r = 0;
+    for (size_t j = 0; j < keyCount; ++j) {
+      const bool before = keys[j].layer != keys[k].layer ? keys[j].layer < keys[k].layer
+                                                         : keys[j].order < keys[k].order;
+      r += before;
+    }
+    rank[k] = r;
+  }
+  size_t count[kMaxKeys] = {};
+  for (size_t i = 0; i < entries.size(); ++i) ++count[rank[bucketOf[i]]];
+  size_t start[kMaxKeys];
+  size_t sum = 0;
+  for (size_t r = 0; r < keyCount; ++r) {
+    start[r] = sum;
+    sum += count[r];
+  }
+  static std::vector<Entry> sorted;
+  sorted.resize(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) sorted[start[rank[bucketOf[i]]]++] = entries[i];
+  entries.swap(sorted);
 }
 
 std::vector<Entry>& Scratch() {
@@ -43,20 +112,24 @@ std::vector<Entry>& Scratch() {
 }  // namespace
 
 void ForEachGraphicInDrawOrder(const std::function<void(Graphic&)>& fn) {
-  std::vector<Entry> entries;
-  for (GameObject* root : World::Get().Roots()) Collect(root, entries);
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
-  });
+  // A click asks this once per tap; its list is kept for the next call unless `fn` itself
+  // comes back here.
+  static std::vector<Entry> kept;
+  static bool inUse = false;
+  std::vector<Entry> local;
+  std::vector<Entry>& entries = inUse ? local : kept;
+  const bool outer = !inUse;
+  inUse = true;
+  entries.clear();
+  World::Get().ForEachRoot([&](GameObject* root) { Collect(root, entries); });
+  SortForDrawing(entries);
   for (const Entry& e : entries) fn(*e.g);
+  if (outer) inUse = false;
 }
 
 Rect WorldRect(const Graphic& g) {
   const GameObject* o = g.gameObject();
-  const Vec3 p = o->position();
-  const Vec3 s = o->lossyScale();
-  const float w = g.size.x * s.x, h = g.size.y * s.y;
-  return {p.x - w * 0.5f, p.y - h * 0.5f, w, h};
+  return RectAt(g, o->position(), o->lossyScale());
 }
 
 void BuildDrawList(DrawList& list) {
@@ -71,10 +144,8 @@ void BuildDrawList(DrawList& list) {
   }
   std::vector<Entry>& entries = Scratch();
   entries.clear();
-  for (GameObject* root : World::Get().Roots()) Collect(root, entries);
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
-  });
+  World::Get().ForEachRoot([&](GameObject* root) { Collect(root, entries); });
+  SortForDrawing(entries);
   for (const Entry& e : entries) {
     Graphic& g = *e.g;
     DrawItem item;
@@ -96,7 +167,7 @@ void BuildDrawList(DrawList& list) {
       continue;
     }
     if (item.color.a <= 0) continue;
-    const Rect r = WorldRect(g);
+    const Rect r = RectAt(g, e.position, e.scale);
     item.center = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     item.size = {r.w, r.h};
     if (g.kind() == Graphic::Kind::Text) {
@@ -104,7 +175,7 @@ void BuildDrawList(DrawList& list) {
       if (t->text.empty()) continue;
       item.kind = DrawItem::Kind::Text;
       item.text = &t->text;
-      item.fontSize = t->fontSize * g.gameObject()->lossyScale().y;
+      item.fontSize = t->fontSize * e.scale.y;
       item.align = t->alignment;
       item.bold = t->bold;
     } else if (g.kind() == Graphic::Kind::Image) {

@@ -46,6 +46,14 @@ class World {
   }
   // Root objects, in creation order.
   std::vector<GameObject*> Roots() const;
+  // The same without a copy; `fn` must not create, destroy or re-parent objects.
+  template <class F>
+  void ForEachRoot(F&& fn) const {
+    for (GameObject* r : _roots) {
+      if (!r->alive()) continue;
+      fn(r);
+    }
+  }
   size_t ObjectCount() const { return _liveCount; }
   // Earliest game time something of the scene is due (routines, delayed calls, delayed
   // destroys); 0 when something must run next frame; infinity when nothing waits.

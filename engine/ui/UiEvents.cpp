@@ -16,8 +16,9 @@ Image* TopmostAt(Vec2 pixel) {
   const Vec3 w = cam->ScreenToWorldPoint(pixel);
   Image* top = nullptr;
   ForEachGraphicInDrawOrder([&](Graphic& g) {
-    auto* img = dynamic_cast<Image*>(&g);
-    if (img && img->raycastTarget && WorldRect(g).Contains(w.x, w.y)) top = img;
+    if (g.kind() != Graphic::Kind::Image) return;
+    auto* img = static_cast<Image*>(&g);
+    if (img->raycastTarget && WorldRect(g).Contains(w.x, w.y)) top = img;
   });
   return top;
 }

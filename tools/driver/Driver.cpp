@@ -58,14 +58,11 @@ double Driver::Round(double v) { return std::round(v * 1e6) / 1e6; }
 
 Driver::Driver(const content::GameOptions& options) {
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
-    Json fields = Json::object();
-    auto& f = fields.get_ref<Json::object_t&>();
-    f.reserve(3);
-    f.emplace_back("level", level == eng::LogLevel::Info ? "info" : "error");
-    f.emplace_back("text", text);
-    f.emplace_back("shown", shown);
-    AddEvent("log", std::move(fields));
+    _events.push_back({LogRecord{eng::Time::frameCount(), level == eng::LogLevel::Error, shown,
+                                 std::string(text)},
+                       Json()});
   });
+
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
   eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
   eng::Application::onQuit = [this] { AddEvent("quit", Json::object()); };
@@ -75,12 +72,20 @@ Driver::Driver(const content::GameOptions& options) {
   RegisterGameCommands(*this);
   content::StartGame(options);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
+    // One per burst of a pop: built in place, as the log lines are.
+    Json fields = Json::object();
+    auto& f = fields.get_ref<Json::object_t&>();
+    f.reserve(3);
+    f.emplace_back("name", e.name);
     if (e.stop) {
-      AddEvent("sound", {{"name", e.name}, {"stop", true}});
+      f.emplace_back("stop", true);
     } else {
-      AddEvent("sound", {{"name", e.name}, {"pitch", Round(e.pitch)}, {"volume", Round(e.volume)}});
+      f.emplace_back("pitch", Round(e.pitch));
+      f.emplace_back("volume", Round(e.volume));
     }
+    AddEvent("sound", std::move(fields));
   };
+
   RunFrames(1);
 }
 
@@ -101,7 +106,7 @@ void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std
 
 void Driver::AddEvent(std::string_view type, Json fields) {
   // Built in place: events come by the dozen in a busy frame (every log line is one).
-  Json& e = _events.emplace_back(Json::object());
+  Json& e = _events.emplace_back(PendingEvent{std::nullopt, Json::object()}).event;
   auto& obj = e.get_ref<Json::object_t&>();
   obj.reserve(2 + fields.size());
   obj.emplace_back("frame", eng::Time::frameCount());
@@ -281,8 +286,22 @@ void Driver::RegisterCoreCommands() {
   });
   AddCommand("events", [this](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: events");
-    reply["events"] = std::move(_events);
-    _events = Json::array();
+    Json list = Json::array();
+    for (PendingEvent& p : _events) {
+      if (!p.log) {
+        list.push_back(std::move(p.event));
+        continue;
+      }
+      Json e = Json::object();
+      e["frame"] = p.log->frame;
+      e["t"] = "log";
+      e["level"] = p.log->error ? "error" : "info";
+      e["text"] = std::move(p.log->text);
+      e["shown"] = p.log->shown;
+      list.push_back(std::move(e));
+    }
+    _events.clear();
+    reply["events"] = std::move(list);
     return std::nullopt;
   });
 }

@@ -61,7 +61,19 @@ class Driver {
   std::map<std::string, Command, std::less<>> _commands;
   std::vector<StatePart> _stateParts;
   std::vector<std::function<void()>> _cleanups;
-  Json _events = Json::array();
+  // Events wait here until the next `events` reply. Log lines (a busy frame has dozens) are
+  // kept as plain records and turned into JSON only then.
+  struct LogRecord {
+    uint64_t frame;
+    bool error;
+    bool shown;
+    std::string text;
+  };
+  struct PendingEvent {
+    std::optional<LogRecord> log;
+    Json event;
+  };
+  std::vector<PendingEvent> _events;
   int _logSink = -1;
   bool _backNext = false;
 };
