@@ -4,7 +4,7 @@
 
 #include "content/Art.h"
 #include "engine/app/SceneManager.h"
-#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -66,26 +66,25 @@ void AddText(const char* name, const std::string& text, Vec2 at, float fontSize,
 }
 
 // Bursts again whenever the last burst has almost gone, starting each one part-way through
-// so that a still taken at any frame catches particles in flight.
+// so that a still taken at any frame catches particles in flight. A routine, so that the
+// window knows when the next burst is due while it sleeps between them.
 class BurstLoop : public eng::Behaviour {
  public:
   eng::ParticleSystem* system = nullptr;
   float period = 1.1f;
   float head = 0.22f;
 
-  void Start() override { Fire(); }
-  void Update() override {
-    if (eng::Time::time() - _fired >= period) Fire();
-  }
+  void Start() override { StartRoutine("Loop", Loop(period, head)); }
 
  private:
-  void Fire() {
-    system->Clear();
-    system->Play();
-    system->Simulate(head);
-    _fired = eng::Time::time();
+  eng::Routine Loop(float every, float ahead) {
+    for (;;) {
+      system->Clear();
+      system->Play();
+      system->Simulate(ahead);
+      co_await eng::WaitSeconds{every};
+    }
   }
-  double _fired = 0;
 };
 
 void AddBurst(Vec2 at) {

@@ -191,7 +191,11 @@ float GlfwBackend::BeginFrame(Input::Frame& input) {
     dt = _fixedStep;
   } else if (!_firstFrame) {
     dt = std::chrono::duration<float>(now - _lastFrame).count();
+    // Nothing was due while the loop slept for an event, so the gap is no time the game
+    // should see pass: the frame that answers the event is an ordinary one.
+    if (_sleptForEvent) dt = std::min(dt, static_cast<float>(_period));
   }
+  _sleptForEvent = false;
   _firstFrame = false;
   _lastFrame = now;
   return dt;
@@ -232,6 +236,7 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
       const double wait = IdleTimeout(engine.NextDue(), Time::time(), Time::timeScale());
       if (std::isinf(wait)) {
         glfwWaitEvents();
+        _sleptForEvent = true;
       } else if (wait > 0) {
         glfwWaitEventsTimeout(wait);
       }

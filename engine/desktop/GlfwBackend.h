@@ -90,6 +90,7 @@ class GlfwBackend : public Backend {
   Clock::time_point _lastFrame{};
   Clock::time_point _nextFrame{};
   bool _firstFrame = true;
+  bool _sleptForEvent = false;
   bool _iconified = false, _focused = true, _pausedSent = false;
   bool _redraw = true;
   bool _captureWanted = false;
