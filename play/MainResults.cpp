@@ -1,4 +1,7 @@
+#include <string>
+
 #include "board/Main.h"
+#include "engine/core/Log.h"
 #include "play/PlayServices.h"
 
 void Main::CheckAchievement(int popBlocksCount, int score) {
@@ -15,4 +18,8 @@ void Main::CheckAchievement(int popBlocksCount, int score) {
   }
 }
 
-void Main::OpenAchievement(const char* id) { PlayServices::Get().OpenAchievement(id); }
+void Main::OpenAchievement(const char* id) {
+  eng::Log::Info(std::string("OpenAchievement:") + id);
+  PlayServices& services = PlayServices::Get();
+  if (services.IsSignedIn()) services.OpenAchievement(id);
+}

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/ui/Image.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -132,6 +133,8 @@ TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
   Events();
   Tap(5, 9);
   EXPECT_FALSE(main()->userInputEnabled);
+  Tap(0, 0);
+  EXPECT_EQ(main()->BlockAt(0, 0)->state(), Block::STATE_NORMAL) << "a tap during the pop";
   RunUntil([&] { return !PopRunning(); }, 60);
   EXPECT_EQ(main()->score + main()->_increaseScore, 0) << "nothing counted before arrival";
   Frames(60);
@@ -354,6 +357,62 @@ TEST_F(TapPop, APopDuringTheLayOutLeavesEveryBlockOnItsCell) {
     TearDown();
     SetUp();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class Achievements : public PlayTest {
+ protected:
+  std::vector<std::string> Opened() {
+    std::vector<std::string> out;
+    for (const json& e : Events()) {
+      const std::string text = e.value("text", std::string());
+      if (e["t"] == "log" && text.rfind("OpenAchievement:", 0) == 0) out.push_back(text.substr(16));
+    }
+    return out;
+  }
+};
+
+TEST_F(Achievements, GroupSizeAndScoreRules) {
+  Play(GameMode::OneStage, "");
+  Main& m = *main();
+  struct Case {
+    int count, score;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {20, 0, {"achievement_megashot"}},
+      {19, 0, {}},
+      {0, 1999, {}},
+      {0, 2000, {"achievement_semipro"}},
+      {0, 3500, {"achievement_pro", "achievement_semipro"}},
+      {0, 5000, {"achievement_master", "achievement_pro", "achievement_semipro"}},
+  };
+  for (const Case& c : cases) {
+    m.CheckAchievement(c.count, c.score);
+    EXPECT_EQ(Opened(), c.ids) << c.count << " " << c.score;
+  }
+}
+
+TEST_F(Achievements, APopOfTwentyScoresTwoThousandWithPraiseAndTheBigGroupAchievement) {
+  Play(GameMode::OneStage, "");
+  board::Grid g;
+  for (int x = 0; x < 10; ++x) {
+    for (int y = 0; y < 10; ++y) {
+      g.Set(x, y, static_cast<int8_t>(x < 4 && y >= 5 ? 0 : 1 + (x + y) % 2));
+    }
+  }
+  main()->ReplaceBoard(g);
+  Events();
+  Tap(0, 9);
+  Tap(0, 9);
+  Frames(200);
+  EXPECT_EQ(main()->score, 2000);
+  EXPECT_EQ(main()->extraPopImageGo->GetComponent<eng::Image>()->sprite,
+            main()->unbelievableSprite);
+  EXPECT_EQ(Opened(), std::vector<std::string>{"achievement_megashot"});
 }
 
 }  // namespace
