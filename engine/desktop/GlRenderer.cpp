@@ -147,6 +147,7 @@ bool GlRenderer::Init() {
     _white.page = r->page;
     _white.u0 = _white.u1 = (r->x + kWhite * 0.5f) * s;
     _white.v0 = _white.v1 = (r->y + kWhite * 0.5f) * s;
+    _white.opaque = true;
   }
   _ready = true;
   return true;
@@ -163,6 +164,8 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   SpriteTex t;
   const int w = sprite->width(), h = sprite->height();
   std::vector<uint8_t> px = PremultipliedPixels(*sprite);
+  t.opaque = !px.empty();
+  for (size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
   std::optional<TextureAtlas::Region> r;
   if (w <= kOwnTextureAbove && h <= kOwnTextureAbove) r = _spriteAtlas.Allocate(w, h, 1);
   if (r) {
@@ -191,11 +194,11 @@ void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages) {
   atlas.uploads().clear();
 }
 
-void GlRenderer::Quad(uint32_t texture, float x0, float y0, float x1, float y1, float u0, float v0,
-                      float u1, float v1, uint32_t rgba) {
+void GlRenderer::Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1,
+                      float u0, float v0, float u1, float v1, uint32_t rgba) {
   const int quad = static_cast<int>(_vertices.size() / 4);
-  if (_batches.empty() || _batches.back().texture != texture) {
-    _batches.push_back({texture, quad, 0});
+  if (_batches.empty() || _batches.back().texture != texture || _batches.back().blend != blend) {
+    _batches.push_back({texture, blend, quad, 0});
   }
   ++_batches.back().quads;
   _vertices.push_back({x0, y0, u0, v0, rgba});
@@ -222,7 +225,7 @@ void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy, in
       y0 = std::round(y0);
     }
     const float x1 = x0 + r.w * scale, y1 = y0 + r.h * scale;
-    Quad(kGlyphPage | static_cast<uint32_t>(r.page), x0 * sx - 1, y0 * sy - 1, x1 * sx - 1,
+    Quad(kGlyphPage | static_cast<uint32_t>(r.page), true, x0 * sx - 1, y0 * sy - 1, x1 * sx - 1,
          y1 * sy - 1, r.x * inv, r.y * inv, (r.x + r.w) * inv, (r.y + r.h) * inv, rgba);
   }
 }
@@ -272,7 +275,9 @@ void GlRenderer::Build(const DrawList& list) {
     if (!(x1 > 0 && y1 > 0 && x0 < w && y0 < h) || !(it.color.a > 0)) continue;
     const SpriteTex& t = TextureFor(it.sprite);
     const uint32_t key = t.texture ? t.texture : kSpritePage | static_cast<uint32_t>(t.page);
-    Quad(key, x0 * gx - 1, y0 * gy - 1, x1 * gx - 1, y1 * gy - 1, t.u0, t.v0, t.u1, t.v1,
+    // Blending reads the frame back for every pixel; opaque pictures (the backdrops) skip it.
+    const bool blend = !(t.opaque && it.color.a >= 1.0f);
+    Quad(key, blend, x0 * gx - 1, y0 * gy - 1, x1 * gx - 1, y1 * gy - 1, t.u0, t.v0, t.u1, t.v1,
          Premultiplied(it.color));
   }
 }
@@ -304,8 +309,9 @@ void GlRenderer::Render(const DrawList& list) {
   if (_vertices.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  bool blending = false;
+  glDisable(GL_BLEND);
   glUseProgram(_program);
   glUniform1i(_uTex, 0);
   glActiveTexture(GL_TEXTURE0);
@@ -318,6 +324,14 @@ void GlRenderer::Render(const DrawList& list) {
   glEnableVertexAttribArray(_aColor);
   GLuint bound = 0;
   for (const Batch& b : _batches) {
+    if (b.blend != blending) {
+      blending = b.blend;
+      if (blending) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
     const GLuint tex = Resolve(b.texture);
     if (tex != bound) {
       glBindTexture(GL_TEXTURE_2D, tex);

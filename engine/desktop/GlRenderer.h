@@ -54,20 +54,22 @@ class GlRenderer : public Renderer {
                             kGlyphPage = 0x40000000u;
   struct Batch {
     uint32_t texture;
+    bool blend;
     int firstQuad, quads;
   };
   struct SpriteTex {
     GLuint texture = 0;  // own texture, or 0: on a sprite atlas page
     int page = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool opaque = false;  // every pixel fully covered: drawn untinted it needs no blending
   };
 
   const SpriteTex& TextureFor(const Sprite* sprite);
   void FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages);
   GLuint PageTexture(const std::vector<GLuint>& pages, int page) const;
   GLuint Resolve(uint32_t key) const;
-  void Quad(uint32_t texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-            float v1, uint32_t rgba);
+  void Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1, float u0,
+            float v0, float u1, float v1, uint32_t rgba);
   void AddText(const DrawItem& item, float ppu, float cx, float cy, int w, int h);
 
   std::unique_ptr<FontAtlas> _fonts;
