@@ -129,6 +129,10 @@ TEST_F(FrameLoop, ALongFrameTakesOneCountdownStepAtATime) {
   Load(GameMode::Timed);
   Main& m = *main();
   RunUntil([&] { return m.timedGameStarted; }, 600);
+  m.timer = 0.75f;
+  Cmd("frame 0.25");  // exactly one second gathered: not more than the interval yet
+  EXPECT_EQ(m.remainTime, 60);
+  EXPECT_EQ(m.timer, 1.0f);
   m.timer = 0.9f;
   Cmd("frame 0.3");  // 1.2 s gathered: one step, 0.2 s kept
   EXPECT_EQ(m.remainTime, 59);
