@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,7 +74,7 @@ class Driver {
     std::optional<LogRecord> log;
     Json event;
   };
-  std::vector<PendingEvent> _events;
+  std::deque<PendingEvent> _events;  // never moves what it holds as it grows
   int _logSink = -1;
   bool _backNext = false;
 };
