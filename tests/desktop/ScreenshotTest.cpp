@@ -52,14 +52,23 @@ RunResult RunGame(const std::vector<std::string>& args, const std::string& dir,
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // In a sanitizer build the GL driver's own leaks, in libraries it unloads at exit (so they
+  // cannot even be named in a suppression), would fail every run; the game's code is checked
+  // for leaks by the headless tests.
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e) {
     bool drop = false;
     for (const std::string& name : dropEnv) {
       drop = drop || std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
     }
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
+      asan = std::string(*e) + ":detect_leaks=0";
+      drop = true;
+    }
     if (!drop) envp.push_back(*e);
   }
+  envp.push_back(asan.data());
   envp.push_back(nullptr);
 
   const std::string errPath = dir + "/stderr.txt";
