@@ -450,3 +450,33 @@ TEST_F(Effects, ThePraiseAnimationLastsTwoAndAHalfSecondsAndRestarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Particle renderers below the component, inactive ones too, go to the foreground layer;
+// other renderers keep theirs.
+TEST_F(Effects, ParticleSortOrderMovesParticleRenderersToTheForeground) {
+  Play(GameMode::OneStage, "");
+  eng::World& w = eng::World::Get();
+  eng::Template t;
+  t.name = "fx";
+  t.build = [](eng::GameObject& root) {
+    eng::GameObject* sparks = eng::World::Get().Create("Sparks", &root);
+    sparks->AddComponent<eng::ParticleSystem>()->playOnAwake = false;
+    sparks->SetActive(false);
+    eng::GameObject* label = eng::World::Get().Create("Label", &root);
+    label->AddComponent<eng::Text>()->sortingLayer = eng::SortingLayer::Default;
+    root.AddComponent<ParticleSortOrder>();
+  };
+  eng::GameObject* fx = w.Instantiate(t, {0, 0, 0});
+  EXPECT_EQ(fx->Find("Sparks")->GetComponent<eng::ParticleSystem>()->sortingLayer,
+            eng::SortingLayer::Foreground);
+  EXPECT_EQ(fx->Find("Label")->GetComponent<eng::Text>()->sortingLayer, eng::SortingLayer::Default);
+  std::vector<std::string> logs;
+  for (const json& e : Events()) {
+    if (e["t"] == "log") logs.push_back(e["text"]);
+  }
+  EXPECT_THAT(logs, ::testing::ElementsAre("Changing sortingLayerName of Sparks to Foreground"));
+}
+
+}  // namespace
