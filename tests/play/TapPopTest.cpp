@@ -323,6 +323,34 @@ TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
   }
 }
 
+// Input comes back before a pop's column slide has finished, so a second pop can reach the
+// moves count first. The last move ends the game once, the count stays at 0 (not -1), and the label
+// comes home after warnings that overlap.
+TEST_F(TapPop, TwoPopsInFlightOnTheLastMoveEndTheGameOnce) {
+  board::Grid g = Checker({{0, 0, 0}, {0, 1, 0}, {6, 9, 4}, {7, 9, 4}});
+  for (int y = 2; y < 10; ++y) g.Set(0, y, board::kEmpty);
+  PlayOn(g, GameMode::Move);
+  Main& m = *main();
+  eng::GameObject* label = m.modeNumberText->gameObject();
+  const eng::Vec3 home = label->position();
+  m.remainMoves = 1;
+  Tap(0, 0);
+  Tap(0, 0);  // empties column 0: its slide keeps this pop waiting 0.5 s
+  RunUntil([&] { return m.userInputEnabled; }, 60);
+  ASSERT_TRUE(m.IsRoutineRunning("PopThisBlock"));
+  Tap(5, 9);  // the pair has moved one column left with the slide
+  EXPECT_EQ(Selected().size(), 2u);
+  Tap(5, 9);
+  RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
+  EXPECT_EQ(m.remainMoves, 0);
+  EXPECT_EQ(Label(m.modeNumberText), "0");
+  EXPECT_TRUE(m._finished);
+  Frames(40);
+  EXPECT_EQ(label->position().x, home.x);
+  EXPECT_EQ(label->position().y, home.y);
+  EXPECT_EQ(label->localScale.x, 1.0f);
+}
+
 // A pop while the lay-out is still starting the rows' falls: the lay-out passes over the
 // emptied cells and every block still ends on its cell.
 TEST_F(TapPop, APopDuringTheLayOutLeavesEveryBlockOnItsCell) {
