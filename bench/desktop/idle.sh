@@ -7,8 +7,11 @@ setup_bench "${1:-build/release}"
 settle=${SETTLE:-9} span=${SPAN:-10}
 start_game --seed 7
 sleep 2
-rss=$(awk '/^VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
-echo "resident memory 2 s after start: $(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}') MB  (goal <= 36 MB)"
+# The software GL driver under Xvfb maps its shader compiler (libLLVM) into the process; the
+# file-backed part is shared library text, the anonymous part the game's and the driver's data.
+awk '/^VmRSS/ {t=$2} /^RssAnon/ {a=$2} /^RssFile/ {f=$2} END {
+  printf "resident memory 2 s after start: %.1f MB (goal <= 36 MB): %.1f MB anonymous, %.1f MB mapped files\n",
+    t/1024, a/1024, f/1024 }' /proc/"$GAME_PID"/status
 sleep "$((settle - 2))"
 n0=$(cpu_ns "$GAME_PID") k0=$(cpu_ticks "$GAME_PID") t0=$(now_ns)
 sleep "$span"
