@@ -10,9 +10,10 @@
 namespace eng {
 
 namespace {
-// Without a device nothing ever finishes; remember only the latest sounds so that a handle
-// can still be stopped (and reported) without the list growing.
-constexpr size_t kSilentMemory = 64;
+// Without a device nothing ever finishes; remember only the latest sounds of each group so
+// that a handle can still be stopped (and reported) without the list growing, and a flood of
+// one sound (pops) never pushes out another that is still due a stop (the countdown tick).
+constexpr size_t kSilentMemoryPerGroup = 8;
 }  // namespace
 
 Audio& Audio::Get() {
@@ -73,7 +74,13 @@ SoundHandle Audio::Play(std::string_view name, float volume, float pitch) {
     }
   }
   const uint32_t id = _nextId++;
-  if (!_device && _playing.size() >= kSilentMemory) _playing.erase(_playing.begin());
+  if (!_device) {
+    const auto sameGroup = [&](const Playing& p) { return p.group == g.def.name; };
+    if (static_cast<size_t>(std::count_if(_playing.begin(), _playing.end(), sameGroup)) >=
+        kSilentMemoryPerGroup) {
+      _playing.erase(std::find_if(_playing.begin(), _playing.end(), sameGroup));
+    }
+  }
   _playing.push_back({id, voice, g.def.name, volume});
   return SoundHandle{id};
 }

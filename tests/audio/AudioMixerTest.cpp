@@ -262,3 +262,29 @@ TEST(AudioSettings, StoredVolumesSurviveARestartAndADamagedFileIsSetAside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioSilentTest, AFloodOfOneSoundNeverForgetsAnotherStillDueItsStop) {
+  // Without a device sounds never end on their own; the countdown tick must still be
+  // stoppable (and its stop reported) after a busy stretch of pops.
+  eng::Audio audio;
+  audio.AddBus("SFX", 1);
+  audio.AddGroup(Group("tick_tock", "SFX", false));
+  audio.AddGroup(Group("Bubble pop", "SFX", false));
+  std::vector<eng::SoundEvent> events;
+  audio.onEvent = [&](const eng::SoundEvent& e) { events.push_back(e); };
+  const eng::SoundHandle tick = audio.Play("tick_tock");
+  eng::SoundHandle firstPop = audio.Play("Bubble pop");
+  for (int i = 0; i < 500; ++i) audio.Play("Bubble pop");
+  EXPECT_TRUE(audio.IsPlaying(tick));
+  EXPECT_FALSE(audio.IsPlaying(firstPop)) << "old pops are forgotten, the list stays small";
+  events.clear();
+  audio.Stop(tick);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "tick_tock");
+  EXPECT_TRUE(events[0].stop);
+  EXPECT_FALSE(audio.IsPlaying(tick));
+}
+
+}  // namespace
