@@ -46,9 +46,12 @@ struct GlfwCallbacks {
       Self(w)->_input.OnBackKey();
     }
   }
-  static void Focus(GLFWwindow* w, int focused) { Self(w)->_focused = focused == GLFW_TRUE; }
+  static void Focus(GLFWwindow* w, int focused) {
+    Self(w)->_pause.SetFocused(focused == GLFW_TRUE);
+  }
   static void Iconify(GLFWwindow* w, int iconified) {
     Self(w)->_iconified = iconified == GLFW_TRUE;
+    Self(w)->_pause.SetIconified(iconified == GLFW_TRUE);
   }
   static void Refresh(GLFWwindow* w) { Self(w)->_redraw = true; }
 };
@@ -150,8 +153,6 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   glfwSetWindowFocusCallback(_window, &GlfwCallbacks::Focus);
   glfwSetWindowIconifyCallback(_window, &GlfwCallbacks::Iconify);
   glfwSetWindowRefreshCallback(_window, &GlfwCallbacks::Refresh);
-  // Some windowing systems never send the first focus event; assume focus until told.
-  _focused = true;
 
   if (!_renderer->Init()) {
     error = "OpenGL ES 2 set-up failed (see the line above)";
@@ -250,12 +251,8 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
       if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
     }
   }
-  // Focus lost or iconified is one background state for the scene: one report each way.
-  const bool paused = _iconified || !_focused;
-  if (paused != _pausedSent) {
-    _pausedSent = paused;
-    World::Get().NotifyApplicationPause(paused);
-  }
+  // Some windowing systems never send the first focus event: focus is assumed until told.
+  if (const auto paused = _pause.TakeChange()) World::Get().NotifyApplicationPause(*paused);
 }
 
 void GlfwBackend::SetFrameSettings(int targetFrameRate, int vSyncCount) {

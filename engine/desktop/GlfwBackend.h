@@ -91,7 +91,8 @@ class GlfwBackend : public Backend {
   Clock::time_point _nextFrame{};
   bool _firstFrame = true;
   bool _sleptForEvent = false;
-  bool _iconified = false, _focused = true, _pausedSent = false;
+  bool _iconified = false;
+  PauseTracker _pause;
   bool _redraw = true;
   bool _captureWanted = false;
   std::vector<uint8_t> _capture;

@@ -35,4 +35,22 @@ class WindowInput {
   bool _back = false;
 };
 
+// Focus lost and iconified are one background state for the scene: it hears of each change
+// of that state once, whichever of the two caused it.
+class PauseTracker {
+ public:
+  void SetFocused(bool focused) { _focused = focused; }
+  void SetIconified(bool iconified) { _iconified = iconified; }
+  // The state to report, when it differs from the one reported last.
+  std::optional<bool> TakeChange() {
+    const bool paused = _iconified || !_focused;
+    if (paused == _reported) return std::nullopt;
+    _reported = paused;
+    return paused;
+  }
+
+ private:
+  bool _focused = true, _iconified = false, _reported = false;
+};
+
 }  // namespace eng

@@ -69,6 +69,24 @@ TEST(WindowInput, OnlyTheFirstReleaseInsideIsTheFramesTouch) {
   EXPECT_FLOAT_EQ(f.mouse.y, 150);
 }
 
+TEST(PauseTracker, OneReportEachWayWhateverTheCause) {
+  eng::PauseTracker p;
+  EXPECT_FALSE(p.TakeChange());  // starts in the foreground: nothing to say
+  p.SetFocused(false);
+  EXPECT_EQ(p.TakeChange(), std::optional<bool>(true));
+  p.SetIconified(true);  // still in the background
+  EXPECT_FALSE(p.TakeChange());
+  p.SetFocused(true);  // focused but iconified: still the background
+  EXPECT_FALSE(p.TakeChange());
+  p.SetIconified(false);
+  EXPECT_EQ(p.TakeChange(), std::optional<bool>(false));
+  EXPECT_FALSE(p.TakeChange());
+  // Out and back between two frames: nothing to report.
+  p.SetIconified(true);
+  p.SetIconified(false);
+  EXPECT_FALSE(p.TakeChange());
+}
+
 TEST(FramePacing, PeriodFollowsSyncThenTarget) {
   struct Case {
     int fps, sync, hz;
