@@ -4,10 +4,10 @@
 
 #include "content/Art.h"
 #include "engine/app/SceneManager.h"
-#include "engine/routine/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -97,14 +97,14 @@ void AddBurst(Vec2 at) {
     const art::Rgb rgb = art::kBlockBase[c];
     ps->startColor = Color::FromBytes(rgb.r, rgb.g, rgb.b);
     ps->sortingLayer = SortingLayer::Foreground;
-    ps->burstCount = 12;
+    ps->burstCount = 14;
     ps->lifetime = 0.9f;
     ps->lifetimeSpread = 0.15f;
-    ps->speed = 260.0f;
-    ps->speedSpread = 110.0f;
+    ps->speed = 220.0f;
+    ps->speedSpread = 90.0f;
     ps->gravity = -520.0f;
-    ps->startSize = 26.0f;
-    ps->endSize = 8.0f;
+    ps->startSize = 40.0f;
+    ps->endSize = 16.0f;
     auto* loop = go->AddComponent<BurstLoop>();
     loop->system = ps;
   }
@@ -137,7 +137,7 @@ void Build() {
   AddText("Small", "\u2B50 Best 12,340 \u00B7 \u25B6 Play \u00B7 \U0001F6AA Leave", {0, 6}, 20,
           kCream, 500);
 
-  AddBurst({0, -70});
+  AddBurst({0, -78});
 
   // A popup over a dimming layer, which darkens a strip of blocks behind it.
   for (int i = 0; i < 6; ++i) {
