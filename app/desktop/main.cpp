@@ -18,6 +18,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/SceneManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
@@ -226,9 +227,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Work that needs no window runs while the window and GL start (most of start-up): the
-  // pictures' pixels and the fonts. Nothing else touches either until the join.
+  // pictures' pixels, the fonts and the sound output. Nothing else touches them until the
+  // join.
   std::unique_ptr<eng::FontAtlas> fonts;
-  std::thread warm([&fonts] {
+  std::unique_ptr<eng::AudioDevice> sound;
+  std::thread warm([&fonts, &sound] {
+#ifdef BP_HAVE_OPENAL_DEVICE
+    sound = eng::OpenOpenAlDevice();
+#endif
     WarmPictures();
     fonts = std::make_unique<eng::FontAtlas>();
   });
@@ -254,10 +260,9 @@ int main(int argc, char** argv) {
     };
   }
   if (!o.screenshot.empty()) backend.SetFixedStep(1.0f / 60.0f);
+  if (o.frames > 0) backend.SetIdleWaits(false);
 
-#ifdef BP_HAVE_OPENAL_DEVICE
-  if (auto device = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(device));
-#endif
+  if (sound) eng::Audio::Get().SetDevice(std::move(sound));
 
   int status = 0;
   {

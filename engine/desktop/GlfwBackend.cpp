@@ -233,7 +233,7 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
   if (!_window) return;
   if (_fixedStep <= 0) {
     const Clock::time_point now = Clock::now();
-    if (engine.idle() && !engine.drawChanged() && !_redraw) {
+    if (_idleWaits && engine.idle() && !engine.drawChanged() && !_redraw) {
       const double wait = IdleTimeout(engine.NextDue(), Time::time(), Time::timeScale());
       if (std::isinf(wait)) {
         glfwWaitEvents();

@@ -59,6 +59,9 @@ class GlfwBackend : public Backend {
 
   // Every frame advances by exactly `step` seconds and nothing sleeps (screenshots, tests).
   void SetFixedStep(float step) { _fixedStep = step; }
+  // Off: frames keep coming at the frame rate even when nothing changes (a run counted in
+  // frames must reach its count).
+  void SetIdleWaits(bool on) { _idleWaits = on; }
   // The next presented frame is drawn even if unchanged and read back before it is shown.
   void RequestCapture() { _captureWanted = true; }
   bool hasCapture() const { return !_capture.empty(); }
@@ -87,6 +90,7 @@ class GlfwBackend : public Backend {
   int _refreshHz = 60;
   double _period = 1.0 / 60;
   float _fixedStep = 0;
+  bool _idleWaits = true;
   Clock::time_point _lastFrame{};
   Clock::time_point _nextFrame{};
   bool _firstFrame = true;
