@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
 #ifdef BP_HAVE_OPENAL_DEVICE
 #include "engine/desktop/OpenAlDevice.h"
@@ -154,15 +155,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
   return true;
 }
 
-// The player's progress: $XDG_DATA_HOME/blockpop, else ~/.local/share/blockpop.
-std::optional<std::filesystem::path> DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "blockpop";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/blockpop";
-  return std::nullopt;
-}
-
 uint64_t ClockSeed() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -269,7 +261,7 @@ int main(int argc, char** argv) {
     eng::Engine engine(backend);
     backend.AttachEngine(&engine);
     content::GameOptions game;
-    game.dataDir = o.dataDir ? o.dataDir : DefaultDataDir();
+    game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
     game.seed = o.seedGiven ? o.seed : ClockSeed();
     game.firstScene = 1;
     game.mode = o.mode;
@@ -285,6 +277,7 @@ int main(int argc, char** argv) {
       if (o.frames > 0 && ++frames >= o.frames) break;
       backend.WaitForNextFrame(engine);
     }
+    backend.LeaveForeground();
     if (!o.screenshot.empty()) {
       if (WritePng(o.screenshot, backend)) {
         eng::Log::Info("window: wrote " + o.screenshot);

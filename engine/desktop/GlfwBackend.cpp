@@ -255,6 +255,11 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
   if (const auto paused = _pause.TakeChange()) World::Get().NotifyApplicationPause(*paused);
 }
 
+void GlfwBackend::LeaveForeground() {
+  _pause.SetFocused(false);
+  if (const auto paused = _pause.TakeChange()) World::Get().NotifyApplicationPause(*paused);
+}
+
 void GlfwBackend::SetFrameSettings(int targetFrameRate, int vSyncCount) {
   _period = FramePeriod(targetFrameRate, vSyncCount, _refreshHz);
   if (_window) glfwSwapInterval(vSyncCount > 0 ? vSyncCount : 0);

@@ -57,6 +57,10 @@ class GlfwBackend : public Backend {
   // about focus and iconify changes.
   void WaitForNextFrame(const Engine& engine);
 
+  // The window is going away: the scene hears that the game went to the background (where it
+  // keeps what must survive), as a phone's game would before it is stopped. Once only.
+  void LeaveForeground();
+
   // Every frame advances by exactly `step` seconds and nothing sleeps (screenshots, tests).
   void SetFixedStep(float step) { _fixedStep = step; }
   // Off: frames keep coming at the frame rate even when nothing changes (a run counted in
