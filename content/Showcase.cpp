@@ -18,7 +18,6 @@ using eng::Color;
 using eng::GameObject;
 using eng::SortingLayer;
 using eng::Vec2;
-using eng::Vec3;
 
 namespace {
 

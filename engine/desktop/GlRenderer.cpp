@@ -74,6 +74,11 @@ std::vector<uint8_t> PremultipliedPixels(const Sprite& sprite) {
   return px;
 }
 
+// GL names an offset into the bound buffer with a pointer.
+const void* BufferOffset(uintptr_t offset) {
+  return reinterpret_cast<const void*>(offset);  // NOLINT(performance-no-int-to-ptr)
+}
+
 GLuint NewTexture(int w, int h, const void* pixels) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -341,12 +346,10 @@ void GlRenderer::Render(const DrawList& list) {
     for (int first = b.firstQuad; first < b.firstQuad + b.quads; first += kMaxQuadsPerDraw) {
       const int count = std::min(kMaxQuadsPerDraw, b.firstQuad + b.quads - first);
       const auto base = static_cast<uintptr_t>(first) * 4 * sizeof(Vertex);
-      glVertexAttribPointer(_aPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<const void*>(base));
-      glVertexAttribPointer(_aUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<const void*>(base + 8));
+      glVertexAttribPointer(_aPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base));
+      glVertexAttribPointer(_aUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base + 8));
       glVertexAttribPointer(_aColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                            reinterpret_cast<const void*>(base + 16));
+                            BufferOffset(base + 16));
       glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
       ++_stats.drawCalls;
     }
