@@ -36,6 +36,7 @@ tsan: build-tsan
 
 bench: build-release
 	./build/release/bench/bp_bench
+	bash bench/desktop/run.sh build/release
 
 format-check:
 	@bash scripts/format.sh --check
