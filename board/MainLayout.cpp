@@ -60,8 +60,10 @@ const eng::Template& Main::BlockTemplate(int colorType) const {
 }
 
 eng::Vec3 Main::CellPosition(int x, int y) const {
-  return {BLOCK_SIZE * static_cast<float>(x) - BLOCK_SIZE * static_cast<float>(WIDTH / 2),
-          BLOCK_SIZE * static_cast<float>(y) - BLOCK_SIZE * static_cast<float>(HEIGHT / 2),
+  // The board's centre falls between cells: half of its cells, in whole cells.
+  constexpr int kHalfWidth = WIDTH / 2, kHalfHeight = HEIGHT / 2;
+  return {BLOCK_SIZE * static_cast<float>(x) - BLOCK_SIZE * static_cast<float>(kHalfWidth),
+          BLOCK_SIZE * static_cast<float>(y) - BLOCK_SIZE * static_cast<float>(kHalfHeight),
           _block_z_value};
 }
 
@@ -96,7 +98,7 @@ void Main::ReplaceBoard(const board::Grid& grid) {
     for (int y = 0; y < HEIGHT; ++y) {
       if (Block* old = _blocks[x][y].get()) world.Destroy(old->gameObject());
       _blocks[x][y] = nullptr;
-      const int color = grid.At(x, y);
+      const int color = grid.At(x, y);  // NOLINT(bugprone-signed-char-misuse): -1 is empty
       if (color == board::kEmpty) continue;
       eng::GameObject* go = world.Instantiate(BlockTemplate(color), CellPosition(x, y));
       _blocks[x][y] = go->GetComponent<Block>();

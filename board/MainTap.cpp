@@ -9,8 +9,9 @@ namespace {
 // number) come out as -1 or the board size, which the tap checks reject, instead of an
 // out-of-range float-to-int conversion.
 int CellNumber(float world, int cells) {
+  const int halfCells = cells / 2;  // whole cells left of (or below) the centre
   const float v =
-      std::floor((world + Main::BLOCK_SIZE * static_cast<float>(cells / 2)) / Main::BLOCK_SIZE);
+      std::floor((world + Main::BLOCK_SIZE * static_cast<float>(halfCells)) / Main::BLOCK_SIZE);
   if (!(v >= -1.0f)) return -1;
   if (v > static_cast<float>(cells)) return cells;
   return static_cast<int>(v);
