@@ -213,6 +213,15 @@ int main(int argc, char** argv) {
                  static_cast<int>(text.size()), text.data());
   });
 
+  // Mesa's software rasterizer (the GL of machines without a GPU, and of Xvfb) spends more
+  // on handing a phone-sized frame to its worker threads than on drawing it: one thread
+  // halves the CPU an animated frame costs there. Big or full-screen windows keep its
+  // default. GPU drivers ignore the setting; a player's own choice stands. (Set before any
+  // thread starts, since other threads read the environment.)
+  if (!o.fullscreen && static_cast<long long>(o.width) * o.height <= 1200LL * 1000LL) {
+    ::setenv("LP_NUM_THREADS", "1", 0);
+  }
+
   eng::GlfwBackend backend;
   if (!backend.Connect(error)) {
     std::fprintf(stderr, "blockpop: %s\n", error.c_str());
