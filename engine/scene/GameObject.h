@@ -33,8 +33,7 @@ class GameObject {
 
   GameObject* parent() const { return _parent; }
   const std::vector<GameObject*>& children() const { return _children; }
-  // Keeps the world position by default, as the design's re-parenting ("keeping its
-  // placement") expects.
+  // Keeps the world position by default: a re-parented object stays where it was on screen.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   // A direct child by name, or a path "a/b" below this object.
   GameObject* Find(std::string_view path) const;
