@@ -13,19 +13,8 @@ fi
 setup_bench "$build"
 mkdir -p "$out"
 size=${GROUP:-10} settle=${SETTLE:-7}
-seed= cell=
-for s in $(seq 1 400); do
-  if cell=$(printf 'screen 540 960\nload 1\nframes %d\nstate\n' $((settle * 60)) |
-    "$DRIVER" --seed "$s" --data-dir "$tmp/driver" |
-    /usr/bin/python3 "$root/bench/desktop/find_group.py" "$size"); then
-    seed=$s
-    break
-  fi
-done
-[ -n "$seed" ] || { echo "screenshot-pop: no seed with a group of $size" >&2; exit 1; }
-read -r cx cy <<<"$cell"
-read -r px py <<<"$(awk -v x="$cx" -v y="$cy" 'BEGIN { k = 540 / 649.8;
-  printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
+find_group_seed "$size" "$settle" || { echo "screenshot-pop: no seed with a group of $size" >&2; exit 1; }
+seed=$SEED cx=$CELL_X cy=$CELL_Y px=$PX py=$PY
 start_game --seed "$seed" --size 540x960
 wid=$(game_window) || { echo "screenshot-pop: the window did not appear" >&2; exit 1; }
 sleep "$settle"

@@ -59,3 +59,25 @@ setup_bench() {
   tmp=$(mktemp -d)
   trap 'stop_game; rm -rf "$tmp"' EXIT
 }
+
+# Finds a seed whose first Classic board (after SETTLE seconds) holds a group of exactly
+# SIZE blocks; sets SEED, CELL_X, CELL_Y (the group's cell) and PX, PY (its window pixel in
+# a 540 x 960 window). Needs DRIVER and tmp (setup_bench).
+find_group_seed() {
+  local size=$1 settle=$2 s cell
+  SEED=
+  for s in $(seq 1 400); do
+    if cell=$(printf 'screen 540 960\nload 1\nframes %d\nstate\n' $((settle * 60)) |
+      "$DRIVER" --seed "$s" --data-dir "$tmp/driver" |
+      /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/find_group.py" "$size"); then
+      SEED=$s
+      break
+    fi
+  done
+  [ -n "$SEED" ] || return 1
+  read -r CELL_X CELL_Y <<<"$cell"
+  # The camera shows the board's full width (half-width 324.9 world units) centred on the
+  # window; cells are 64 units, the board's corner at (-320, -320).
+  read -r PX PY <<<"$(awk -v x="$CELL_X" -v y="$CELL_Y" 'BEGIN { k = 540 / 649.8;
+    printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
+}

@@ -7,21 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 setup_bench "${1:-build/release}"
 size=${GROUP:-10} settle=${SETTLE:-8}
-frames=$((settle * 60))
-seed= cell=
-for s in $(seq 1 400); do
-  if cell=$(printf 'screen 540 960\nload 1\nframes %d\nstate\n' "$frames" |
-    "$DRIVER" --seed "$s" --data-dir "$tmp/driver" | /usr/bin/python3 "$here/find_group.py" "$size"); then
-    seed=$s
-    break
-  fi
-done
-[ -n "$seed" ] || { echo "pop: no seed with a group of $size found" >&2; exit 1; }
-read -r cx cy <<<"$cell"
-# The camera shows the board's full width (half-width 324.9 world units) centred on the
-# window; cells are 64 units, the board's corner at (-320, -320).
-read -r px py <<<"$(awk -v x="$cx" -v y="$cy" 'BEGIN { k = 540 / 649.8;
-  printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
+find_group_seed "$size" "$settle" || { echo "pop: no seed with a group of $size found" >&2; exit 1; }
+seed=$SEED cx=$CELL_X cy=$CELL_Y px=$PX py=$PY
 
 start_game --seed "$seed" --size 540x960
 wid=$(game_window) || { echo "pop: the window did not appear" >&2; exit 1; }
