@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"

@@ -1,6 +1,6 @@
 #include "content/Game.h"
 
-#include "board/Main.h"
+#include "play/Main.h"
 
 #include "content/Scenes.h"
 #include "content/Sounds.h"

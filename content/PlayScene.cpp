@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "board/Main.h"
+#include "play/Main.h"
 #include "content/Art.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"

@@ -1,4 +1,4 @@
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

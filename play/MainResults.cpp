@@ -1,6 +1,6 @@
 #include <string>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/core/Log.h"
 #include "play/PlayServices.h"
 

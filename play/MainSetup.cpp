@@ -1,4 +1,4 @@
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"

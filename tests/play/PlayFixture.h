@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"

@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/render/Camera.h"
 
 namespace {

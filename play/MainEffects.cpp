@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "board/Main.h"
+#include "play/Main.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
