@@ -133,13 +133,15 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
     const Args args(words.begin() + 1, words.end());
     error = it->second(args, reply);
   }
-  if (error) {
-    Json bad = Json::object();
-    bad["ok"] = false;
-    bad["error"] = *error;
-    return Dump(bad);
-  }
+  if (error) return ErrorReply(*error);
   return Dump(reply);
+}
+
+std::string Driver::ErrorReply(std::string_view error) {
+  Json bad = Json::object();
+  bad["ok"] = false;
+  bad["error"] = error;
+  return Dump(bad);
 }
 
 void Driver::RegisterCoreCommands() {
@@ -224,29 +226,26 @@ void Driver::RegisterCoreCommands() {
     if (a.size() < 3) return std::string(usage);
     const bool secure = a[1] == "protected";
     if (!secure && a[1] != "plain") return "prefs: unknown store \"" + a[1] + "\"";
-    if (a[0] == "set" && a.size() == 4) {
+    const bool set = a[0] == "set" && a.size() == 4;
+    if (!set && !(a[0] == "delete" && a.size() == 3)) return std::string(usage);
+    if (set) {
       auto v = ParseInt(a[3], INT32_MIN, INT32_MAX);
       if (!v) return std::string("prefs: the value must be a 32-bit whole number");
-      if (secure) {
-        eng::Prefs::secure().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
+      const int n = static_cast<int>(*v);
+      if (!(secure ? eng::Prefs::secure().SetInt(a[2], n) : eng::Prefs::plain().SetInt(a[2], n)))
+        return std::string("prefs: the key was refused (not valid UTF-8); nothing stored");
+    } else if (secure) {
+      eng::Prefs::secure().DeleteKey(a[2]);
+    } else {
+      eng::Prefs::plain().DeleteKey(a[2]);
     }
-    if (a[0] == "delete" && a.size() == 3) {
-      if (secure) {
-        eng::Prefs::secure().DeleteKey(a[2]);
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().DeleteKey(a[2]);
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
-    }
-    return std::string(usage);
+    // What another launch would see is what reached the file.
+    if (secure ? eng::Prefs::secure().Save() : eng::Prefs::plain().Save()) return std::nullopt;
+    const std::string& problem =
+        secure ? eng::Prefs::secure().problem() : eng::Prefs::plain().problem();
+    return "prefs: not stored: " + (problem.empty()
+                                        ? std::string("the save failed (see the log)")
+                                        : "the store is kept in memory only (" + problem + ")");
   });
   AddCommand("press", [](const Args& a, Json&) -> std::optional<std::string> {
     if (a.empty() || a.size() > 2) return std::string("usage: press HANDLER [ARG]");

@@ -35,6 +35,8 @@ class Driver {
 
   // The reply to one line, or nullopt for blank lines and comments.
   std::optional<std::string> Handle(std::string_view line);
+  // The reply for an error (a line that is no command at all, too long to read…).
+  static std::string ErrorReply(std::string_view error);
 
   void AddCommand(std::string name, Command command);
   void AddStatePart(StatePart part);
