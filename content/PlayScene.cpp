@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "board/Main.h"
 #include "content/Art.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/PopupManager.h"
 #include "frontend/UIManager.h"
+#include "play/Main.h"
 
 namespace content {
 

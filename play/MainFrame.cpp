@@ -1,4 +1,3 @@
-#include "board/Main.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -7,6 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
 void Main::Update() {

@@ -1,8 +1,8 @@
-#include "board/Main.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
 #if __has_include("frontend/ModeImage.h")

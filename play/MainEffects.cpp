@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <string>
 
-#include "board/Main.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 // The play-scene controller. One class carries the scene's state and the game's operations;
 // its definition is split by concern:
-//   board/MainLayout.cpp   grid, random blocks, lay-out and stage intro
-//   board/MainTap.cpp      touches, selection, group finding
-//   board/MainPop.cpp      popping, scoring, falls, column closing, refill
-//   board/MainEffects.cpp  bursts, score numbers, total, praise
-//   play/MainSetup.cpp     modes, start-up, camera fitting, best score, start operations
-//   play/MainFrame.cpp     the per-frame step and the scene's handlers
+//   play/MainLayout.cpp   grid, random blocks, lay-out and stage intro
+//   play/MainTap.cpp      touches, selection, group finding
+//   play/MainPop.cpp      popping, scoring, falls, column closing, refill
+//   play/MainEffects.cpp  bursts, score numbers, total, praise
+//   play/MainSetup.cpp    modes, start-up, camera fitting, best score, start operations
+//   play/MainFrame.cpp    the per-frame step and the scene's handlers
 // The rules themselves (group search, pop order, falls, columns, end of board, scores) are
 // the plain functions of board/BoardRules.h; the operations here animate their results.
 

@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "board/Main.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 eng::Routine Main::PopThisBlock(int x, int y) {
   board::Group group;
