@@ -237,9 +237,9 @@ void GameServicesScreen::BuildLeaderboards(GameObject* panel) {
       records ? records->Scores(boards[_leaderboard].id)
               : std::vector<GameServicesRecords::Score>{};
   AddText(panel, "Rank Caption", {-190, 212, 0}, "#", 18, kMuted, {50, 24});
-  AddText(panel, "Score Caption", {-20, 212, 0}, "SCORE", 18, kMuted, {200, 24},
+  AddText(panel, "Score Caption", {-45, 212, 0}, "SCORE", 18, kMuted, {200, 24},
           eng::TextAlign::Right);
-  AddText(panel, "Date Caption", {140, 212, 0}, "DATE", 18, kMuted, {170, 24});
+  AddText(panel, "Date Caption", {145, 212, 0}, "DATE", 18, kMuted, {170, 24});
   if (scores.empty()) {
     AddText(panel, "Empty", {0, 120, 0}, "No scores yet", 28, kWhite, {440, 40});
     AddText(panel, "Empty Hint", {0, 80, 0}, "Finish a game to set the first one.", 20, kMuted,
@@ -252,9 +252,9 @@ void GameServicesScreen::BuildLeaderboards(GameObject* panel) {
     if (i % 2 == 0) AddImage(row, nullptr, {456, 43}, kRow, 2, false);
     const Color c = i == 0 ? kGold : kWhite;
     AddText(row, "Rank", {-190, 0, 0}, std::to_string(i + 1), 24, c, {50, 34});
-    AddText(row, "Score", {-20, 0, 0}, Grouped(scores[i].score), 26, c, {200, 34},
+    AddText(row, "Score", {-45, 0, 0}, Grouped(scores[i].score), 26, c, {200, 34},
             eng::TextAlign::Right);
-    AddText(row, "Date", {140, 0, 0}, ReadableDate(scores[i].date), 20, kMuted, {170, 30},
+    AddText(row, "Date", {145, 0, 0}, ReadableDate(scores[i].date), 20, kMuted, {170, 30},
             eng::TextAlign::Center, false);
   }
 }
