@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/prefs/PrefsFile.h"
+
 namespace sdk {
 
 // The local player's leaderboards (best ten scores of each, with dates) and achievement
@@ -38,13 +42,13 @@ class GameServicesRecords {
   const std::vector<Score>& Scores(const std::string& leaderboardId) const;
   const Achievement* FindAchievement(const std::string& achievementId) const;
 
-  const std::optional<std::filesystem::path>& file() const { return _file; }
+  const std::optional<std::filesystem::path>& file() const { return _store.file(); }
 
  private:
   void Save();
+  nlohmann::json ToJson() const;
 
-  std::optional<std::filesystem::path> _file;
-  bool _stuck = false;  // a damaged file could not be kept aside: never save over it
+  eng::PrefsFile _store{"games"};
   std::map<std::string, std::vector<Score>> _scores;
   std::map<std::string, Achievement> _achievements;
 };
