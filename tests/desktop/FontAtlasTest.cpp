@@ -120,7 +120,10 @@ class DamagedFont : public ::testing::Test {
 
   // Lays out a text with the damaged font as the only text font; returns the glyphs drawn.
   std::vector<FontAtlas::Placed> Use(const std::string& bytes, FontAtlas** keep = nullptr) {
-    const std::string path = testing::TempDir() + "damaged.ttf";
+    // One file per test: ctest runs the tests side by side, and a font cut short under a
+    // mapping that another test still reads ends that test with SIGBUS.
+    const std::string path = testing::TempDir() + "damaged-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".ttf";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     atlas = std::make_unique<FontAtlas>(path, "", "");
     std::vector<FontAtlas::Placed> placed;
