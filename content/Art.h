@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
 namespace eng {
 class Sprite;
 }
@@ -45,11 +47,15 @@ const eng::Sprite* StageClearBadge();
 const eng::Sprite* ModeIcon(int gameMode);
 enum class ButtonStyle { Green, Blue, Red, Grey, Round };
 const eng::Sprite* Button(ButtonStyle style);
+// The dark ink of a button's colour: the outline that keeps its white caption legible.
+eng::Color ButtonInk(ButtonStyle style);
 const eng::Sprite* ToggleBackground(bool on);
 const eng::Sprite* PopupPanel();
 const eng::Sprite* BannerPanel();
 // White, for plain quads, the dimming layer and the fade overlay (tinted by colour).
 const eng::Sprite* White();
+// The picture the fade overlay draws over the whole screen.
+const eng::Sprite* FadeCover();
 const eng::Sprite* Background();
 const eng::Sprite* BoardBackground();
 

@@ -51,6 +51,7 @@ struct Options {
   bool seedGiven = false;
   bool verbose = false;
   GameMode mode = GameMode::Classic;
+  bool modeGiven = false;  // straight into the play scene in that mode
   bool showcase = false;
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
@@ -122,6 +123,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.mode = *m;
+      o.modeGiven = true;
     } else if (arg == "--games-screen") {
       if (!value(v)) return false;
       if (v != "leaderboards" && v != "achievements") {
@@ -285,7 +287,8 @@ int main(int argc, char** argv) {
   content::GameOptions game;
   game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
   game.seed = o.seedGiven ? o.seed : ClockSeed();
-  game.firstScene = o.showcase ? content::kShowcaseScene : 1;
+  // The title scene, unless a mode asks for the play scene straight away.
+  game.firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
   game.mode = o.mode;
   game.localGameServices = true;
   content::GameApp app;

@@ -10,7 +10,7 @@ size=${GROUP:-10} settle=${SETTLE:-8}
 find_group_seed "$size" "$settle" || { echo "pop: no seed with a group of $size found" >&2; exit 1; }
 seed=$SEED cx=$CELL_X cy=$CELL_Y px=$PX py=$PY
 
-start_game --seed "$seed" --size 540x960
+start_game --seed "$seed" --size 540x960 --mode classic
 wid=$(game_window) || { echo "pop: the window did not appear" >&2; exit 1; }
 sleep "$settle"
 main_ns() { read -r run _ <"/proc/$GAME_PID/task/$GAME_PID/schedstat"; echo "$run"; }
