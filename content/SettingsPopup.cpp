@@ -22,13 +22,13 @@ constexpr Vec2 kPanel{600, 620};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
 // the right, apart so that the caption never runs into the switch.
-void SwitchRow(GameObject* pop, const char* caption, const char* name, float y,
-               void (SettingPop::*handler)(), eng::Handle<SettingPop> owner) {
+void SwitchRow(GameObject* pop, const char* caption, const char* name, const char* handlerName,
+               float y, void (SettingPop::*handler)(), eng::Handle<SettingPop> owner) {
   kit::TextObject(std::string(caption) + " Caption", pop, {-90, y, 0}, caption, 44, kit::kPanelText,
                   {300, 60}, eng::TextAlign::Left);
   GameObject* go = kit::Make(name, pop, {180, y, 0});
   auto* toggle = go->AddComponent<eng::Toggle>();
-  toggle->handler = name;
+  toggle->handler = handlerName;
   toggle->onValueChanged = [owner, handler](bool) {
     if (SettingPop* s = owner.get()) (s->*handler)();
   };
@@ -52,8 +52,8 @@ eng::Template SettingsPopupTemplate() {
                     {kPanel.x, 70});
     auto* pop = root.AddComponent<SettingPop>();
     const eng::Handle<SettingPop> owner(pop);
-    SwitchRow(&root, "MUSIC", "BGM checkbox", 140, &SettingPop::OnBGMToggle, owner);
-    SwitchRow(&root, "EFFECTS", "SFX checkbox", 30, &SettingPop::OnSFXToggle, owner);
+    SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", 140, &SettingPop::OnBGMToggle, owner);
+    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 30, &SettingPop::OnSFXToggle, owner);
     kit::MakeButton("CloseButton", &root, {0, -210, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();

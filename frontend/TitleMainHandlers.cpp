@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,21 @@
 
 namespace {
 
+// A descendant by name, nearest first: the popups' labels sit inside their panels.
+eng::GameObject* FindBelow(eng::GameObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  std::vector<eng::GameObject*> level = root->children();
+  while (!level.empty()) {
+    std::vector<eng::GameObject*> next;
+    for (eng::GameObject* o : level) {
+      if (o->name == name) return o;
+      next.insert(next.end(), o->children().begin(), o->children().end());
+    }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
 void ShowPopup(eng::GameObject* pop) {
   if (PopupManager* pm = PopupManager::instance.get()) pm->showThisPop(pop, false);
 }
@@ -30,7 +47,7 @@ void TitleMain::OnPlayButton() {
     if (isExistClassicData()) {
       const int stage = eng::Prefs::secure().GetInt("classic_lastStage");
       eng::GameObject* pop = continuePop.get();
-      if (eng::GameObject* label = pop ? pop->Find("Stage Lb") : nullptr) {
+      if (eng::GameObject* label = FindBelow(pop, "Stage Lb")) {
         if (auto* text = label->GetComponent<eng::Text>()) text->text = std::to_string(stage);
       }
       ShowPopup(pop);
@@ -116,7 +133,9 @@ void TitleMain::OnQuitButton() {
   if (pm && pm->currentPopup.get() != gameQuitPop.get()) pm->showThisPop(gameQuitPop.get(), false);
 }
 
-void TitleMain::OnQuitConfirmButton() { eng::Application::Quit(); }
+void TitleMain::OnQuitConfirmButton() {
+  if (!eng::Application::quitting()) eng::Application::Quit();
+}
 
 void TitleMain::OnQuitCancelButton() {
   if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
