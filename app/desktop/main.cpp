@@ -15,6 +15,7 @@
 #include "content/Art.h"
 #include "content/GameApp.h"
 #include "content/Showcase.h"
+#include "content/TitleArt.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -45,7 +46,6 @@ constexpr const char* kUsage =
 struct Options {
   std::optional<std::filesystem::path> dataDir;
   int width = 540, height = 960;
-  bool sizeGiven = false;
   bool fullscreen = false;
   uint64_t seed = 0;
   bool seedGiven = false;
@@ -107,7 +107,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--size wants WxH, each 1 to 16384 (got \"" + std::string(v) + "\")";
         return false;
       }
-      o.sizeGiven = true;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       if (!ParseWhole(v, o.seed)) {
@@ -180,6 +179,17 @@ void WarmPictures() {
   all.insert(all.end(), {art::BurstParticle(), art::ToggleBackground(false),
                          art::ToggleBackground(true), art::PopupPanel(), art::BannerPanel(),
                          art::White(), art::Background(), art::BoardBackground()});
+  // The title scene, the first one a player sees.
+  namespace title = content::title_art;
+  all.insert(all.end(), {title::Logo(), title::TargetIcon(), art::FadeCover()});
+  for (int i = 0; i < 4; ++i) {
+    all.push_back(title::ModePlate(i, false));
+    all.push_back(title::ModePlate(i, true));
+  }
+  for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements, title::Icon::Info,
+                           title::Icon::SoundOn, title::Icon::SoundOff, title::Icon::Settings}) {
+    all.push_back(title::IconButton(icon));
+  }
   for (const eng::Sprite* s : all) {
     if (s) (void)s->pixels();
   }
@@ -262,7 +272,8 @@ int main(int argc, char** argv) {
   window.width = o.width;
   window.height = o.height;
   window.fullscreen = o.fullscreen;
-  window.fitToMonitor = !o.sizeGiven;
+  // Never larger than the screen, whatever size was asked for.
+  window.fitToMonitor = true;
   const bool opened = backend.Open(window, error);
   warm.join();
   if (!opened) {
