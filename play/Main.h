@@ -230,6 +230,8 @@ class Main : public eng::Behaviour {
   void startOneStage();
   void startMoveGame();
   void startTimeGame();
+  // Start-up step two's last item, also run by a restart: the mode's first board.
+  void startFirstBoard();
 
   // ---- Frame loop and handlers ----
   void OnPauseButton();

@@ -86,7 +86,7 @@ eng::Routine Main::calculateBonusScore() {
 
   if (bonusScore >= 1) {
     eng::Vec3 from{150, 0, 0};
-    if (const eng::Text* t = bonusScoreText.get()) from += t->gameObject()->position();
+    if (const eng::Text* t = bonusScoreText.get()) from = from + t->gameObject()->position();
     _pointsInFlight = AddSaturated(_pointsInFlight, bonusScore);
     StartRoutine("ShowScoreParticle", ShowScoreParticle(bonusScore, from));
     co_await eng::WaitSeconds{1.0f};

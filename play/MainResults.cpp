@@ -116,5 +116,6 @@ void Main::OpenAchievement(const char* id) {
 
 void Main::showFullBannerFrequently() {
   adCalled += 1;
-  if (adFrequency > 0 && adCalled % adFrequency == 0) PlayServices::Get().ShowFullBanner(0.0f, false);
+  if (adFrequency > 0 && adCalled % adFrequency == 0)
+    PlayServices::Get().ShowFullBanner(0.0f, false);
 }

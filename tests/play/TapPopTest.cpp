@@ -128,7 +128,8 @@ TEST_F(TapPop, TappingAnotherGroupMovesTheHighlight) {
 }
 
 TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
-  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}}));
+  // A second pair keeps the board from ending (and its bonus count from popping).
+  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}, {9, 0, 4}, {9, 1, 4}}));
   Tap(4, 9);
   Events();
   Tap(5, 9);
