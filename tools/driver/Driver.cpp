@@ -70,6 +70,7 @@ Driver::Driver(const content::GameOptions& options) {
   _engine = std::make_unique<eng::Engine>(_backend);
   RegisterCoreCommands();
   RegisterGameCommands(*this);
+  RegisterGamesCommands(*this);
   content::StartGame(options);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
@@ -101,6 +102,10 @@ void Driver::AddCommand(std::string name, Command command) {
 }
 
 void Driver::AddStatePart(StatePart part) { _stateParts.push_back(std::move(part)); }
+
+void Driver::AddPlatformKey(std::string key, PlatformKey set) {
+  _platformKeys[std::move(key)] = std::move(set);
+}
 
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
@@ -278,6 +283,16 @@ void Driver::RegisterCoreCommands() {
     }
     return "press: no active control of this scene is bound to \"" + a[0] + "\"" +
            (arg.empty() ? "" : " with argument " + arg);
+  });
+  AddCommand("platform", [this](const Args& a, Json&) -> std::optional<std::string> {
+    auto it = a.empty() ? _platformKeys.end() : _platformKeys.find(a[0]);
+    if (a.size() != 2 || it == _platformKeys.end()) {
+      std::string keys;
+      for (const auto& [name, set] : _platformKeys) keys += (keys.empty() ? "" : ", ") + name;
+      if (a.size() != 2) return "usage: platform KEY VALUE (keys: " + keys + ")";
+      return "platform: unknown key \"" + a[0] + "\" (keys: " + keys + ")";
+    }
+    return it->second(a[1]);
   });
   AddCommand("state", [this](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: state");

@@ -38,6 +38,9 @@ class Driver {
 
   void AddCommand(std::string name, Command command);
   void AddStatePart(StatePart part);
+  // One key of `platform KEY VALUE`: takes the value, or returns an error text.
+  using PlatformKey = std::function<std::optional<std::string>(const std::string& value)>;
+  void AddPlatformKey(std::string key, PlatformKey set);
   // Runs when the driver goes (hooks that point back at it are taken down there).
   void AddCleanup(std::function<void()> cleanup);
   // Records an event for the next `events` reply (frame and t are added).
@@ -61,6 +64,7 @@ class Driver {
   std::unique_ptr<eng::Engine> _engine;
   std::map<std::string, Command, std::less<>> _commands;
   std::vector<StatePart> _stateParts;
+  std::map<std::string, PlatformKey, std::less<>> _platformKeys;
   std::vector<std::function<void()>> _cleanups;
   // Events wait here until the next `events` reply. Log lines (a busy frame has dozens) are
   // kept as plain records and turned into JSON only then.
@@ -81,5 +85,7 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
+// The scripted game services: installed for the driver's lifetime, their reports as events.
+void RegisterGamesCommands(Driver& driver);
 
 }  // namespace driver
