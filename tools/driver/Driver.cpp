@@ -66,13 +66,12 @@ Driver::Driver(const content::GameOptions& options) {
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
   eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
   eng::Application::onQuit = [this] { AddEvent("quit", Json::object()); };
-  eng::Screen::Set(1080, 1920);
-  _engine = std::make_unique<eng::Engine>(_backend);
+  eng::Screen::Reset();
   RegisterCoreCommands();
   RegisterGameCommands(*this);
   RegisterGamesCommands(*this);
   RegisterEndCommands(*this);
-  content::StartGame(options);
+  _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
     Json fields = Json::object();
@@ -94,8 +93,7 @@ Driver::Driver(const content::GameOptions& options) {
 Driver::~Driver() {
   for (const auto& cleanup : _cleanups) cleanup();
   eng::Log::RemoveSink(_logSink);
-  _engine.reset();
-  content::StopGame();
+  _app.Shutdown();
 }
 
 void Driver::AddCommand(std::string name, Command command) {
@@ -125,7 +123,7 @@ void Driver::AddEvent(std::string_view type, Json fields) {
 }
 
 void Driver::RunFrames(int n) {
-  for (int i = 0; i < n; ++i) _engine->RunFrame();
+  for (int i = 0; i < n; ++i) _app.Frame();
 }
 
 std::optional<std::string> Driver::Handle(std::string_view line) {

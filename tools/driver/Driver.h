@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/Game.h"
+#include "content/GameApp.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
 
@@ -48,7 +48,7 @@ class Driver {
 
   void RunFrames(int n);
   eng::HeadlessBackend& backend() { return _backend; }
-  eng::Engine& engine() { return *_engine; }
+  eng::Engine& engine() { return _app.engine(); }
 
   // Argument parsing shared by commands: nullopt when not a number in [lo, hi].
   static std::optional<long long> ParseInt(std::string_view text, long long lo, long long hi);
@@ -61,7 +61,7 @@ class Driver {
   void RegisterCoreCommands();
 
   eng::HeadlessBackend _backend;
-  std::unique_ptr<eng::Engine> _engine;
+  content::GameApp _app;
   std::map<std::string, Command, std::less<>> _commands;
   std::vector<StatePart> _stateParts;
   std::map<std::string, PlatformKey, std::less<>> _platformKeys;
