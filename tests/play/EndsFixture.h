@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/prefs/Prefs.h"
 #include "play/PlayServices.h"
 #include "tests/play/PlayFixture.h"
 
