@@ -16,6 +16,9 @@ struct GameOptions {
   // The game mode the play scene starts in, as Main numbers it (1 Classic, 2 Timed,
   // 3 Move, 4 One Stage).
   int mode = 1;
+  // The desktop and web builds' game services: a local player, records in the data folder.
+  // Off, the process keeps whatever is installed (the driver installs its scripted one).
+  bool localGameServices = false;
 };
 
 // Everything a freshly started process does before its first frame: the stores, the audio

@@ -1,7 +1,9 @@
 #include "content/GameApp.h"
 
+#include "content/GameServicesEntries.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 
 namespace content {
@@ -12,7 +14,19 @@ bool GameApp::Init(const GameOptions& options, eng::Backend& backend) {
     return false;
   }
   _engine = std::make_unique<eng::Engine>(backend);
+  if (options.localGameServices) {
+    // Made before the first scene, so that its screens see a frame's input first.
+    _games = std::make_unique<sdk::LocalGameServices>();
+    RegisterGameServicesEntries(*_games);
+    sdk::GameServices::Install(_games.get());
+  }
   StartGame(options);
+  if (_games) {
+    const auto& dir = eng::Prefs::dataDir();
+    _games->Open(
+        dir ? std::optional<std::filesystem::path>(*dir / sdk::LocalGameServices::kFileName)
+            : std::nullopt);
+  }
   return true;
 }
 
@@ -34,6 +48,10 @@ void GameApp::Shutdown() {
   if (!world.applicationPaused()) world.NotifyApplicationPause(true);
   _engine.reset();
   StopGame();
+  if (_games) {
+    sdk::GameServices::Install(nullptr);
+    _games.reset();
+  }
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "content/Game.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
+#include "sdk/games/LocalGameServices.h"
 
 namespace content {
 
@@ -43,6 +44,7 @@ class GameApp {
 
  private:
   std::unique_ptr<eng::Engine> _engine;
+  std::unique_ptr<sdk::LocalGameServices> _games;
 };
 
 }  // namespace content

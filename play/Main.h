@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "board/Block.h"
 #include "board/BoardRules.h"
 #include "board/Index.h"
@@ -70,15 +71,15 @@ class Main : public eng::Behaviour {
   static constexpr int moveGameCount = 40;
 
   // Game-services ids (configuration values of the build).
-  static constexpr const char* LEADERBOARD_CLASSIC_ID = "leaderboard_classic";
-  static constexpr const char* LEADERBOARD_TIMED_ID = "leaderboard_timed";
-  static constexpr const char* LEADERBOARD_MOVES_ID = "leaderboard_moves";
-  static constexpr const char* LEADERBOARD_1STAGE_ID = "leaderboard_1stage";
-  static constexpr const char* ACHIEVEMENT_MEGASHOT_ID = "achievement_megashot";
-  static constexpr const char* ACHIEVEMENT_SEMIPRO_ID = "achievement_semipro";
-  static constexpr const char* ACHIEVEMENT_PRO_ID = "achievement_pro";
-  static constexpr const char* ACHIEVEMENT_MASTER_ID = "achievement_master";
-  static constexpr const char* ACHIEVEMENT_CLEANUP_ID = "achievement_cleanup";
+  static constexpr const char* LEADERBOARD_CLASSIC_ID = BP_LEADERBOARD_CLASSIC_ID;
+  static constexpr const char* LEADERBOARD_TIMED_ID = BP_LEADERBOARD_TIMED_ID;
+  static constexpr const char* LEADERBOARD_MOVES_ID = BP_LEADERBOARD_MOVES_ID;
+  static constexpr const char* LEADERBOARD_1STAGE_ID = BP_LEADERBOARD_1STAGE_ID;
+  static constexpr const char* ACHIEVEMENT_MEGASHOT_ID = BP_ACHIEVEMENT_MEGASHOT_ID;
+  static constexpr const char* ACHIEVEMENT_SEMIPRO_ID = BP_ACHIEVEMENT_SEMIPRO_ID;
+  static constexpr const char* ACHIEVEMENT_PRO_ID = BP_ACHIEVEMENT_PRO_ID;
+  static constexpr const char* ACHIEVEMENT_MASTER_ID = BP_ACHIEVEMENT_MASTER_ID;
+  static constexpr const char* ACHIEVEMENT_CLEANUP_ID = BP_ACHIEVEMENT_CLEANUP_ID;
 
   // ---- Process-wide values, written by the title scene, never stored ----
   static inline GameMode gameMode = GameMode::Classic;

@@ -23,6 +23,7 @@
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "sdk/games/GameServices.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -37,7 +38,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
     "                [--mode classic|timed|move|onestage] [--showcase]\n"
-    "                [--screenshot FILE --frames N] [--frames N]\n";
+    "                [--screenshot FILE --frames N] [--frames N]\n"
+    "                [--games-screen leaderboards|achievements]\n";
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
@@ -50,7 +52,8 @@ struct Options {
   int mode = 1;
   bool showcase = false;
   std::string screenshot;
-  long frames = 0;  // 0: run until the window closes
+  long frames = 0;          // 0: run until the window closes
+  std::string gamesScreen;  // opened once the player is signed in
   bool help = false;
 };
 
@@ -126,6 +129,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.mode = *m;
+    } else if (arg == "--games-screen") {
+      if (!value(v)) return false;
+      if (v != "leaderboards" && v != "achievements") {
+        error = "--games-screen is leaderboards or achievements (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      o.gamesScreen = std::string(v);
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -189,9 +199,18 @@ bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
 // One engine frame per turn, paced to the frame rate; idle stretches wait for events.
 void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o) {
   long frames = 0;
+  bool gamesScreenPending = !o.gamesScreen.empty();
   while (!backend.shouldClose()) {
     if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
     if (app.Frame().quit) break;
+    if (gamesScreenPending && sdk::GameServices::Get().IsSignedIn()) {
+      gamesScreenPending = false;
+      if (o.gamesScreen == "leaderboards") {
+        sdk::GameServices::Get().ShowLeaderboardUI();
+      } else {
+        sdk::GameServices::Get().ShowAchievementsUI();
+      }
+    }
     if (o.frames > 0 && ++frames >= o.frames) break;
     backend.WaitForNextFrame(app.engine());
   }
@@ -275,6 +294,7 @@ int main(int argc, char** argv) {
   game.seed = o.seedGiven ? o.seed : ClockSeed();
   game.firstScene = o.showcase ? content::kShowcaseScene : 1;
   game.mode = o.mode;
+  game.localGameServices = true;
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());
