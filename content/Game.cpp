@@ -21,7 +21,7 @@ void StartGame(const GameOptions& options) {
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();
-  if (options.mode >= 1 && options.mode <= 4) Main::gameMode = static_cast<GameMode>(options.mode);
+  Main::gameMode = options.mode;
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
 }

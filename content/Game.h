@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "play/GameMode.h"
+
 namespace content {
 
 struct GameOptions {
@@ -13,9 +15,8 @@ struct GameOptions {
   // The build index of the scene loaded first: 0 the title scene; the window opens the play
   // scene (1) until the title scene exists, or the showcase. An unknown index loads 0.
   int firstScene = 0;
-  // The game mode the play scene starts in, as Main numbers it (1 Classic, 2 Timed,
-  // 3 Move, 4 One Stage).
-  int mode = 1;
+  // The game mode the play scene starts in.
+  GameMode mode = GameMode::Classic;
   // The desktop and web builds' game services: a local player, records in the data folder.
   // Off, the process keeps whatever is installed (the driver installs its scripted one).
   bool localGameServices = false;

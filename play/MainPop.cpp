@@ -17,7 +17,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
   // The 40th move may still be on its way: no pop beyond it.
-  if (gameMode == GameMode::Move && remainMoves - _popsInFlight <= 0) co_return;
+  if (ModeInfo(gameMode).end == GameEnd::OutOfMoves && remainMoves - _popsInFlight <= 0) co_return;
 
   userInputEnabled = false;
   ++_popsInFlight;
@@ -92,51 +92,47 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
+  // The mode's rule. A pop started during this one's slides is still changing the board:
+  // the last pop in flight decides whether it has ended.
   --_popsInFlight;
-  switch (gameMode) {
-    case GameMode::Classic:
-    case GameMode::OneStage:
-      // A pop started during this one's slides is still changing the board: the last pop in
-      // flight decides whether it has ended.
-      if (!_finished && _popsInFlight == 0 && CheckStageFinished()) {
-        _finished = true;
-        StartRoutine("calculateBonusScore", calculateBonusScore());
-      }
-      break;
-    case GameMode::Timed:
-      fillEmptyBlocks();
-      break;
-    case GameMode::Move: {
-      // A pop that began before the last move ended does not count below zero.
-      if (remainMoves > 0) --remainMoves;
-      SetLabel(modeNumberText, remainMoves);
-      if (remainMoves <= tickStartRemainMove) {
-        if (eng::Text* t = modeNumberText.get()) {
-          eng::GameObject* go = t->gameObject();
-          // A warning still running would hand its mid-flight position on as the home
-          // position; the label's first home is kept instead.
-          if (!_modeNumberHomeKnown) {
-            _modeNumberHome = go->position();
-            _modeNumberHomeKnown = true;
-          }
-          eng::Tweens::Kill(go);
-          const eng::Vec3 P = _modeNumberHome;
-          go->SetPosition({320, 240, P.z});
-          t->SetAlpha(1);
-          go->localScale = {10, 10, 10};
-          eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
-          eng::Tweens::Move(go, P, 0.5f);
-          eng::Tweens::Fade(t, 1, 0.5f);
-        }
-      }
-      fillEmptyBlocks();
-      if (remainMoves == 0 && !_finished) {
-        _finished = true;
-        StartRoutine("MoveGameFinished", MoveGameFinished());
-      }
-      break;
-    }
+  const GameModeInfo& mode = ModeInfo(gameMode);
+  if (mode.end == GameEnd::BoardCleared && !_finished && _popsInFlight == 0 &&
+      CheckStageFinished()) {
+    _finished = true;
+    StartRoutine("calculateBonusScore", calculateBonusScore());
   }
+  if (mode.end == GameEnd::OutOfMoves) {
+    // A pop that began before the last move ended does not count below zero.
+    if (remainMoves > 0) --remainMoves;
+    SetLabel(modeNumberText, remainMoves);
+    if (remainMoves <= tickStartRemainMove) ShowMovesWarning();
+  }
+  if (mode.refills) fillEmptyBlocks();
+  if (mode.end == GameEnd::OutOfMoves && remainMoves == 0 && !_finished) {
+    _finished = true;
+    StartRoutine("MoveGameFinished", MoveGameFinished());
+  }
+}
+
+void Main::ShowMovesWarning() {
+  eng::Text* t = modeNumberText.get();
+  if (!t) return;
+  eng::GameObject* go = t->gameObject();
+  // The label's place within its group. A warning still running would hand its mid-flight
+  // place on, so the first one is kept; the group stands wherever the current layout puts
+  // it, so the label comes home there even if the screen turns during the flight.
+  if (!_modeNumberHomeKnown) {
+    _modeNumberHome = go->localPosition;
+    _modeNumberHomeKnown = true;
+  }
+  eng::Tweens::Kill(go);
+  go->SetPosition({320, 240, go->position().z});
+  t->SetAlpha(1);
+  go->localScale = {10, 10, 10};
+  eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
+  eng::Tweens::LocalMoveX(go, _modeNumberHome.x, 0.5f);
+  eng::Tweens::LocalMoveY(go, _modeNumberHome.y, 0.5f);
+  eng::Tweens::Fade(t, 1, 0.5f);
 }
 
 int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }

@@ -74,19 +74,7 @@ void Main::showGameScore() {
   if (pm && pm->currentPopup.get() != pop) pm->showThisPop(pop, false);
 }
 
-std::string_view Main::LeaderboardId(GameMode mode) {
-  switch (mode) {
-    case GameMode::Classic:
-      return LEADERBOARD_CLASSIC_ID;
-    case GameMode::Timed:
-      return LEADERBOARD_TIMED_ID;
-    case GameMode::Move:
-      return LEADERBOARD_MOVES_ID;
-    case GameMode::OneStage:
-      return LEADERBOARD_1STAGE_ID;
-  }
-  return {};
-}
+std::string_view Main::LeaderboardId(GameMode mode) { return ModeInfo(mode).leaderboardId; }
 
 void Main::submitGameScore() {
   sdk::GameServices& services = sdk::GameServices::Get();

@@ -23,6 +23,7 @@
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "play/GameModes.h"
 #include "sdk/games/GameServices.h"
 
 #pragma GCC diagnostic push
@@ -49,7 +50,7 @@ struct Options {
   uint64_t seed = 0;
   bool seedGiven = false;
   bool verbose = false;
-  int mode = 1;
+  GameMode mode = GameMode::Classic;
   bool showcase = false;
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
@@ -69,14 +70,6 @@ bool ParseSize(std::string_view text, int& w, int& h) {
   if (x == std::string_view::npos) return false;
   return ParseWhole(text.substr(0, x), w) && ParseWhole(text.substr(x + 1), h) && w >= 1 &&
          h >= 1 && w <= 16384 && h <= 16384;
-}
-
-std::optional<int> ParseMode(std::string_view text) {
-  if (text == "classic") return 1;
-  if (text == "timed") return 2;
-  if (text == "move") return 3;
-  if (text == "onestage") return 4;
-  return std::nullopt;
 }
 
 // False with `error` set for anything not understood.
@@ -123,9 +116,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.seedGiven = true;
     } else if (arg == "--mode") {
       if (!value(v)) return false;
-      auto m = ParseMode(v);
+      auto m = ModeFromOption(v);
       if (!m) {
-        error = "--mode is classic, timed, move or onestage (got \"" + std::string(v) + "\")";
+        error = "--mode is " + ModeOptionList(true) + " (got \"" + std::string(v) + "\")";
         return false;
       }
       o.mode = *m;

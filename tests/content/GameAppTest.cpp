@@ -33,7 +33,7 @@ TEST_F(GameAppTest, FramesReportAndShutdownLeavesAFreshProcess) {
   EXPECT_FALSE(app.Frame().presented) << "nothing runs before Init";
   content::GameOptions o;
   o.firstScene = 1;
-  o.mode = 3;
+  o.mode = GameMode::Move;
   ASSERT_TRUE(app.Init(o, backend));
   EXPECT_FALSE(app.Init(o, backend)) << "a second Init is refused";
   EXPECT_EQ(eng::SceneManager::activeScene(), 1);
