@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "board/Main.h"
 #include "content/Art.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -17,8 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frontend/Fading.h"
 #include "frontend/PopupManager.h"
 #include "frontend/UIManager.h"
+#include "play/Main.h"
 
 namespace content {
 
@@ -133,6 +134,10 @@ eng::Button* MakeButton(const std::string& name, GameObject* parent, Vec3 local,
   return b;
 }
 
+void ClosePopup() {
+  if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
+}
+
 // Binds a button to one of the controller's handlers once the controller has it: the
 // restart and main-menu handlers come with the results and progress code.
 template <class M>
@@ -140,7 +145,9 @@ void BindRestart(eng::Button* b, eng::Handle<M> main) {
   if constexpr (requires(M & m) { m.RestartGame(); }) {
     b->handler = "RestartGame";
     b->interactable = true;
+    // The press also closes the popup the button sits on.
     b->onClick = [main] {
+      ClosePopup();
       if (M* m = main.get()) m->RestartGame();
     };
   } else {
@@ -154,16 +161,13 @@ void BindMainMenu(eng::Button* b, eng::Handle<M> main) {
     b->handler = "GotoMainMenu";
     b->interactable = true;
     b->onClick = [main] {
+      ClosePopup();
       if (M* m = main.get()) m->GotoMainMenu();
     };
   } else {
     (void)b;
     (void)main;
   }
-}
-
-void ClosePopup() {
-  if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
 }
 
 // ---- Templates ----
@@ -561,6 +565,8 @@ void BuildPlayScene() {
   Main* main = mainGo->AddComponent<Main>();
   auto* popups = mainGo->AddComponent<PopupManager>();
   auto* uiManager = mainGo->AddComponent<UIManager>();
+  auto* fading = mainGo->AddComponent<Fading>();
+  fading->fadeOutTexture = art::FadeCover();
   roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
 

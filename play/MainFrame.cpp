@@ -1,4 +1,3 @@
-#include "board/Main.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -7,6 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
 void Main::Update() {
@@ -20,10 +20,12 @@ void Main::Update() {
     PopupManager* pm = PopupManager::instance.get();
     if (!pm || !pm->isPopuped()) {
       OnPauseButton();
-    } else if (pm->currentPopup.get() != gameOverPop.get()) {
+    } else if (pm->currentPopup.get() != gameOverPop.get() && !_gameOverPopRequested) {
+      // Once the game is over the back key leaves its popup alone, also while it swaps in.
       pm->closeCurrentPopup();
     }
   }
+  keepGameOverPopup();
 
   // 2. Pending points move into the visible score, a fifth at a time.
   if (_increaseScore >= 1) {
@@ -61,7 +63,7 @@ void Main::Update() {
         remainTime = 0;
         _finished = true;
         timedGameStarted = false;
-        // The end-of-game sequence takes over from here once it exists.
+        StartRoutine("TimedGameFinished", TimedGameFinished());
       }
       SetLabel(modeNumberText, remainTime);
     }

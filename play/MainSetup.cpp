@@ -1,8 +1,10 @@
-#include "board/Main.h"
+#include <climits>
+
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
 #if __has_include("frontend/ModeImage.h")
@@ -35,11 +37,20 @@ void Main::Start() {
   ApplyCameraOrthSize();
   eng::Audio::Get().Play(bgm_name, 1.0f);
   AllocateBlocks();
+  if (const eng::GameObject* banner = resultImageGo.get()) _resultHome = banner->position();
+  if (const eng::Text* t = modeNumberText.get())
+    _modeNumberLocalHome = t->gameObject()->localPosition;
   setupGameMode();
   loadBestScore();
+  startFirstBoard();
+}
+
+void Main::startFirstBoard() {
   switch (gameMode) {
     case GameMode::Classic:
-      if (continueMode && eng::Prefs::secure().HasKey("ClassicGameData")) break;
+      // A saved run is continued when asked for; a damaged one gives way to a new run.
+      if (continueMode && isExistClassicData() && restoreClassicRun()) break;
+      RemoveSavedRun();
       startNewStage();
       break;
     case GameMode::OneStage:
@@ -135,8 +146,7 @@ std::string_view Main::BestScoreKey(GameMode mode) {
 
 void Main::loadBestScore() {
   const std::string_view key = BestScoreKey(gameMode);
-  const eng::ProtectedPrefs& store = eng::Prefs::secure();
-  bestScore = !key.empty() && store.HasKey(key) ? store.GetInt(key) : 0;
+  bestScore = key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0);
   SetLabel(bestText, bestScore);
 }
 

@@ -25,6 +25,13 @@ class Input {
     return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
   }
   static bool multiTouchEnabled;
+  // Something drawn over the game (a platform's own screen) took this frame's input: what
+  // runs after sees no touch, release or back key.
+  static void Consume() {
+    _touches.clear();
+    _mouseUp = false;
+    _back = false;
+  }
 
   // Backend side: what the next frame sees.
   struct Frame {

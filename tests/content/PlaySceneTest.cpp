@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "board/Main.h"
 #include "content/Art.h"
 #include "content/Game.h"
 #include "engine/app/Backend.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 
 namespace {
 

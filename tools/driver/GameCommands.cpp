@@ -1,9 +1,9 @@
 #include <string>
 
-#include "board/Main.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "tools/driver/Driver.h"
 
 namespace driver {

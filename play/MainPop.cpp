@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "board/Main.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 eng::Routine Main::PopThisBlock(int x, int y) {
   board::Group group;
@@ -16,8 +16,13 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const Block* tapped = BlockAt(x, y);
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
+  // The 40th move may still be on its way: no pop beyond it.
+  if (gameMode == GameMode::Move && remainMoves - _popsInFlight <= 0) co_return;
 
   userInputEnabled = false;
+  ++_popsInFlight;
+  _removing = blockList;
+  _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();
@@ -26,7 +31,10 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     Block* b = BlockAt(index.row, index.col);
     // Only something outside the game (the driver's board command) removes blocks while a
     // pop runs; such a cell is passed over.
-    if (!b) continue;
+    if (!b) {
+      _pointsInFlight -= board::BlockScore(i);
+      continue;
+    }
     PlaySound("Bubble pop", 1.0f + 0.1f * static_cast<float>(i));
     const eng::Vec3 fxPos = b->gameObject()->position() + eng::Vec3{32, 32, 0};
     const eng::Vec3 burstPoint{fxPos.x, fxPos.y, 0};
@@ -39,6 +47,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     co_await eng::WaitEndOfFrame{};
   }
 
+  _removing.clear();
   StartRoutine("ShowScoreFx", ShowScoreFx(ScoreByBlockCount(getBlockCount), touchBlockPos));
   StartRoutine("ShowGoodPopEffect", ShowGoodPopEffect(getBlockCount));
   CheckAchievement(getBlockCount, 0);
@@ -83,12 +92,15 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
+  --_popsInFlight;
   switch (gameMode) {
     case GameMode::Classic:
     case GameMode::OneStage:
-      if (!_finished && CheckStageFinished()) {
-        // The bonus count takes over from here once it exists; the board stays finished.
+      // A pop started during this one's slides is still changing the board: the last pop in
+      // flight decides whether it has ended.
+      if (!_finished && _popsInFlight == 0 && CheckStageFinished()) {
         _finished = true;
+        StartRoutine("calculateBonusScore", calculateBonusScore());
       }
       break;
     case GameMode::Timed:
@@ -119,8 +131,8 @@ eng::Routine Main::PopThisBlock(int x, int y) {
       }
       fillEmptyBlocks();
       if (remainMoves == 0 && !_finished) {
-        // The end-of-game sequence takes over from here once it exists.
         _finished = true;
+        StartRoutine("MoveGameFinished", MoveGameFinished());
       }
       break;
     }

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "board/Main.h"
 #include "engine/render/Camera.h"
+#include "play/Main.h"
 
 namespace {
 

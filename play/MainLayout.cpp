@@ -1,10 +1,10 @@
 #include <string>
 
-#include "board/Main.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 
 namespace {
 
