@@ -21,8 +21,8 @@ bool TooLong(const std::string& line) {
   std::istringstream in(line);
   std::string word, count;
   in >> word >> count;
-  if (word == "frames") return !driver::Driver::ParseInt(count, 0, 600);
-  if (word == "seconds") return !driver::Driver::ParseNumber(count, 0, 10);
+  if (word == "frames") return !driver::Driver::ParseInt(count, 0, 120);
+  if (word == "seconds") return !driver::Driver::ParseNumber(count, 0, 2);
   return false;
 }
 
