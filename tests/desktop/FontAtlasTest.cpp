@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/desktop/Fonts.h"
@@ -168,7 +169,7 @@ class DamagedFont : public ::testing::Test {
 
   // Lays out a text with the damaged font as the only text font; returns the glyphs drawn.
   std::vector<FontAtlas::Placed> Use(const std::string& bytes, FontAtlas** keep = nullptr) {
-    const std::string path = testing::TempDir() + "damaged.ttf";
+    const std::string path = testing::TempDir() + "damaged-" + std::to_string(::getpid()) + ".ttf";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     atlas = std::make_unique<FontAtlas>(path, "", "");
     std::vector<FontAtlas::Placed> placed;

@@ -22,7 +22,8 @@ json Reply(driver::Driver& d, const std::string& line) {
 // The events of one type, without their frame numbers.
 std::vector<json> EventsOf(driver::Driver& d, const std::string& type) {
   std::vector<json> out;
-  for (json e : Reply(d, "events")["events"]) {
+  const json events = Reply(d, "events")["events"];  // kept: the loop must not outlive it
+  for (json e : events) {
     if (e["t"] != type) continue;
     e.erase("frame");
     out.push_back(e);
