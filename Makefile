@@ -2,8 +2,10 @@
 # passes the tests. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
+# Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
+FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +32,11 @@ test: layers build-release build-debug format-check
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	$(MAKE) --no-print-directory tidy
+	$(MAKE) --no-print-directory fuzz
+
+# The fuzz targets (clang, libFuzzer) for FUZZ_SECONDS each; see scripts/fuzz.sh.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz.sh
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
