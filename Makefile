@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo
+.PHONY: deps play test build-release build-debug build-tsan tsan bench soak format-check tidy demo
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,7 +36,15 @@ tsan: build-tsan
 
 bench: build-release
 	./build/release/bench/bp_bench
+	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
+
+# Whole games with the bot and chaos, invariants after every frame.
+SOAK_GAMES ?= 500
+SOAK_SEED ?= 1
+SOAK_CHAOS ?= 2
+soak: build-release
+	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS)
 
 format-check:
 	@bash scripts/format.sh --check
