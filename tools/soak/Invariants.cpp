@@ -202,8 +202,7 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
   }
 
   const int blocks = board::CountBlocks(grid);
-  if (_boardEnds && !_finished &&
-      blocks + (_popBlocks - _boardPopBlocks) != board::kCellCount) {
+  if (_boardEnds && !_finished && blocks + (_popBlocks - _boardPopBlocks) != board::kCellCount) {
     return std::to_string(blocks) + " blocks on the board after " +
            std::to_string(_popBlocks - _boardPopBlocks) + " popped: blocks lost or made";
   }
