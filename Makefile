@@ -5,7 +5,7 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,11 +43,19 @@ tsan: build-tsan
 
 bench: build-release
 	./build/release/bench/bp_bench
+	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test
 	@python3 scripts/check-layers.py
+
+# Whole games with the bot and chaos, invariants after every frame.
+SOAK_GAMES ?= 500
+SOAK_SEED ?= 1
+SOAK_CHAOS ?= 2
+soak: build-release
+	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS)
 
 format-check:
 	@bash scripts/format.sh --check
