@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kSpritePageSize = 512;
 constexpr int kMaxSpritePages = 16;
-constexpr int kOwnTextureAbove = 256;    // sprites larger than this get a texture of their own
-constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
+constexpr int kOwnTextureAbove = 256;   // sprites larger than this get a texture of their own
+constexpr int kMaxQuadsPerDraw = 4096;  // per draw call; 16-bit indices reach 16384
 
 const char* kVertexShader = R"(
 attribute vec2 aPos;
@@ -169,6 +169,8 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   SpriteTex t;
   const int w = sprite->width(), h = sprite->height();
   std::vector<uint8_t> px = PremultipliedPixels(*sprite);
+  // The texture is the copy from now on; the picture can be painted again if ever needed.
+  sprite->ReleasePixels();
   t.opaque = !px.empty();
   for (size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
   std::optional<TextureAtlas::Region> r;

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,8 @@
 namespace eng {
 
 namespace {
+
+constexpr int kBandPixels = 16384;
 
 const char* kBlitVertex = R"(
 attribute vec2 aPos;
@@ -291,6 +294,14 @@ int WindowSurface::BeginFrame(int w, int h) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       return n.swapW == w && n.swapH == h ? 1 : 0;
     case PresentMode::SharedImage:
+      // The window's own back buffer, never swapped, keeps the picture: no second one.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (_w != w || _h != h) {
+        _w = w;
+        _h = h;
+        _fresh = true;
+      }
+      return _fresh ? 0 : 1;
     case PresentMode::Offscreen:
       if (!MakeTarget(w, h)) {
         // No offscreen target (out of memory, say): draw whole frames from now on.
@@ -306,6 +317,35 @@ int WindowSurface::BeginFrame(int w, int h) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       return 0;
   }
+}
+
+void WindowSurface::PutBand(const PixelRect& r) {
+  if (r.empty()) return;
+  Native& n = *_native;
+  const size_t count = static_cast<size_t>(r.w) * r.h;
+  _rows.resize(count * 4);
+  _image.resize(count * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, _rows.data());
+  // GL's rows run bottom to top, X's top to bottom; X wants blue, green, red.
+  for (int y = 0; y < r.h; ++y) {
+    const uint8_t* src = &_rows[static_cast<size_t>(r.h - 1 - y) * r.w * 4];
+    uint8_t* dst = &_image[static_cast<size_t>(y) * r.w * 4];
+    for (int x = 0; x < r.w; ++x, src += 4, dst += 4) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      dst[3] = 255;
+    }
+  }
+  XImage* img = XCreateImage(n.display, n.visual, static_cast<unsigned>(n.depth), ZPixmap, 0,
+                             reinterpret_cast<char*>(_image.data()), static_cast<unsigned>(r.w),
+                             static_cast<unsigned>(r.h), 32, 0);
+  if (!img) return;
+  XPutImage(n.display, n.xwindow, n.gc, img, 0, 0, r.x, _h - r.top(), static_cast<unsigned>(r.w),
+            static_cast<unsigned>(r.h));
+  img->data = nullptr;  // ours, not Xlib's to free
+  XDestroyImage(img);
 }
 
 void WindowSurface::Blit() {
@@ -332,31 +372,10 @@ void WindowSurface::Present(const std::vector<PixelRect>& changed, bool whole) {
       const std::vector<PixelRect> one{all};
       for (const PixelRect& c : whole ? one : changed) {
         const PixelRect r = PixelRect::Intersection(c, all);
-        if (r.empty()) continue;
-        const size_t count = static_cast<size_t>(r.w) * r.h;
-        _rows.resize(count * 4);
-        _image.resize(count * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, _rows.data());
-        // GL's rows run bottom to top, X's top to bottom; X wants blue, green, red.
-        for (int y = 0; y < r.h; ++y) {
-          const uint8_t* src = &_rows[static_cast<size_t>(r.h - 1 - y) * r.w * 4];
-          uint8_t* dst = &_image[static_cast<size_t>(y) * r.w * 4];
-          for (int x = 0; x < r.w; ++x, src += 4, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 255;
-          }
-        }
-        XImage* img = XCreateImage(n.display, n.visual, static_cast<unsigned>(n.depth), ZPixmap, 0,
-                                   reinterpret_cast<char*>(_image.data()),
-                                   static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), 32, 0);
-        if (!img) continue;
-        XPutImage(n.display, n.xwindow, n.gc, img, 0, 0, r.x, _h - r.top(),
-                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
-        img->data = nullptr;  // ours, not Xlib's to free
-        XDestroyImage(img);
+        // In bands of a few rows, so that the buffers stay small whatever the rectangle.
+        const int band = std::max(1, kBandPixels / std::max(r.w, 1));
+        for (int y = r.y; y < r.top(); y += band)
+          PutBand({r.x, y, r.w, std::min(band, r.top() - y)});
       }
       XFlush(n.display);
       return;

@@ -57,6 +57,7 @@ class WindowSurface {
   bool OpenSharedImage();
   bool BuildBlit();
   void Blit();
+  void PutBand(const PixelRect& r);
 
   GLFWwindow* _window = nullptr;
   PresentMode _mode = PresentMode::Full;

@@ -78,8 +78,7 @@ class CheckedWindow : public eng::Backend {
     // in targets of other formats. The window's own back buffer may take it, since it then
     // holds what it should anyway.
     const eng::PresentMode mode = _window.presentMode();
-    const bool offscreen =
-        mode == eng::PresentMode::SharedImage || mode == eng::PresentMode::Offscreen;
+    const bool offscreen = mode == eng::PresentMode::Offscreen;
     GLuint tex = 0, fbo = 0;
     if (offscreen) {
       glGenTextures(1, &tex);
