@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
 
 namespace eng {
 
@@ -109,21 +120,110 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(_program);
 }
 
-bool GlRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
+// The linked program as the driver hands it out, kept between runs: the software rasterizer
+// spends about 8 MB that it never gives back on compiling shaders from their source.
+namespace {
+
+constexpr const char* kProgramMagic = "blockpop GL program 1\n";
+
+std::string ProgramKey() {
+  auto str = [](GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  std::string key = str(GL_VENDOR) + "|" + str(GL_RENDERER) + "|" + str(GL_VERSION) + "|";
+  uint64_t h = 1469598103934665603ull;
+  for (const char* src : {kVertexShader, kFragmentShader}) {
+    for (const char* c = src; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+  }
+  return key + std::to_string(h) + "\n";
+}
+
+bool HasBinaries() {
+  const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  GLint formats = 0;
+  if (ext && std::strstr(ext, "GL_OES_get_program_binary")) {
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+  }
+  return formats > 0 && glfwGetProcAddress("glProgramBinaryOES") &&
+         glfwGetProcAddress("glGetProgramBinaryOES");
+}
+
+}  // namespace
+
+bool GlRenderer::LoadProgram() {
+  if (_programCache.empty() || !HasBinaries()) return false;
+  std::string error;
+  bool missing = false;
+  const std::optional<std::string> file = AtomicFile::Read(_programCache, &error, &missing);
+  if (!file) {
+    if (!missing) Log::Error("render: cannot read " + _programCache.string() + ": " + error);
+    return false;
+  }
+  const std::string head = std::string(kProgramMagic) + ProgramKey();
+  // Another driver's program, or a damaged file: built from source and written anew.
+  if (file->size() < head.size() + 4 || file->compare(0, head.size(), head) != 0) return false;
+  GLenum format = 0;
+  std::memcpy(&format, file->data() + head.size(), 4);
+  const size_t at = head.size() + 4;
+  auto load = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(glfwGetProcAddress("glProgramBinaryOES"));
   _program = glCreateProgram();
-  glAttachShader(_program, vs);
-  glAttachShader(_program, fs);
-  glLinkProgram(_program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  load(_program, format, file->data() + at, static_cast<GLint>(file->size() - at));
   GLint ok = 0;
   glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   if (!ok) {
-    Log::Error("render: shader program does not link");
-    return false;
+    glDeleteProgram(_program);
+    _program = 0;
+  }
+  return ok != 0;
+}
+
+void GlRenderer::SaveProgram() {
+  if (_programCache.empty() || !HasBinaries()) return;
+  GLint length = 0;
+  glGetProgramiv(_program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+  if (length <= 0) return;
+  std::string blob(static_cast<size_t>(length), '\0');
+  GLsizei got = 0;
+  GLenum format = 0;
+  auto get =
+      reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(glfwGetProcAddress("glGetProgramBinaryOES"));
+  get(_program, length, &got, &format, blob.data());
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (got <= 0) return;
+  blob.resize(static_cast<size_t>(got));
+  std::string content = std::string(kProgramMagic) + ProgramKey();
+  content.append(reinterpret_cast<const char*>(&format), 4);
+  content += blob;
+  std::string error;
+  std::error_code ec;
+  std::filesystem::create_directories(_programCache.parent_path(), ec);
+  if (!AtomicFile::Write(_programCache, content, &error)) {
+    Log::Error("render: cannot keep the GL program in " + _programCache.string() + ": " + error);
+  }
+}
+
+bool GlRenderer::Init() {
+  if (!LoadProgram()) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      Log::Error("render: shader program does not link");
+      return false;
+    }
+    SaveProgram();
   }
   _aPos = glGetAttribLocation(_program, "aPos");
   _aUv = glGetAttribLocation(_program, "aUv");

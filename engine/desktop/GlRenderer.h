@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,8 @@ class GlRenderer : public Renderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // Where the linked program is kept between runs (none: built from source every time).
+  void SetProgramCache(std::filesystem::path file) { _programCache = std::move(file); }
   // Needs the GL context current. False (with an error line) when the shaders do not build.
   bool Init();
   // Repaints the whole target.
@@ -94,12 +97,15 @@ class GlRenderer : public Renderer {
             float v0, float u1, float v1, uint32_t rgba);
   void AddText(const DrawItem& item, float ppu, float cx, float cy);
 
+  std::filesystem::path _programCache;
   std::unique_ptr<FontAtlas> _fonts;
   TextureAtlas _spriteAtlas;
   std::vector<GLuint> _spritePages, _glyphPages, _ownTextures;
   std::unordered_map<uint32_t, SpriteTex> _sprites;
   SpriteTex _white;
   void Draw(const DrawList& list);
+  bool LoadProgram();
+  void SaveProgram();
   void PlanPass(const PixelRect& rect);
 
   std::vector<Vertex> _vertices;  // four per laid-out quad

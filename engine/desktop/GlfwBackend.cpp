@@ -159,6 +159,7 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   glfwSetWindowRefreshCallback(_window, &GlfwCallbacks::Refresh);
   glfwSetWindowPosCallback(_window, &GlfwCallbacks::Moved);
 
+  _renderer->SetProgramCache(options.programCache);
   if (!_renderer->Init()) {
     error = "OpenGL ES 2 set-up failed (see the line above)";
     return false;

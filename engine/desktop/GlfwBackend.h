@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ struct WindowOptions {
   std::string title = "blockpop";
   // How frames reach the window; Auto picks the cheapest that keeps the last picture.
   PresentMode present = PresentMode::Auto;
+  // Where the drawing program is kept between runs, to skip building it (none: not kept).
+  std::filesystem::path programCache;
 };
 
 // The desktop platform: one GLFW window with an OpenGL ES 2 context, its input, the frame
