@@ -53,7 +53,7 @@ PixelRect Around(float x0, float y0, float x1, float y1) {
 // Upper bounds of a text's extent without its font: no glyph of the game's fonts advances
 // more than kMaxAdvance line heights or reaches further than kMaxReach line heights above or
 // below its line, and lines break only at newlines and, past the box's width, at spaces.
-constexpr float kMaxAdvance = 1.25f, kMaxReach = 0.35f;
+constexpr float kMaxAdvance = 1.25f, kMaxReach = 0.35f, kMaxOverhang = 0.1f;
 
 struct TextExtent {
   int longestLine = 0, longestWord = 0;
@@ -114,8 +114,10 @@ PixelRect DamageTracker::ItemBounds(const DrawList& list, const DrawItem& it, fl
     float x0 = c.x - width * 0.5f, x1 = c.x + width * 0.5f;
     if (it.align == TextAlign::Left) x0 = c.x - box * 0.5f, x1 = x0 + width;
     if (it.align == TextAlign::Right) x1 = c.x + box * 0.5f, x0 = x1 - width;
-    // Glyph bitmaps carry a pixel of border and land on whole pixels.
-    return Around(x0 - 2, c.y - height * 0.5f - 2, x1 + 2, c.y + height * 0.5f + 2);
+    // Glyph bitmaps reach a little past their advance, carry a pixel of border and land on
+    // whole pixels.
+    const float side = 2 + kMaxOverhang * px;
+    return Around(x0 - side, c.y - height * 0.5f - 2, x1 + side, c.y + height * 0.5f + 2);
   }
   return Around(c.x - hx, c.y - hy, c.x + hx, c.y + hy);
 }
