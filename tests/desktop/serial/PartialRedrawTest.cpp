@@ -27,6 +27,10 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xutil.h>
 
+// The GL driver leaks at exit, in libraries it unloads (so they cannot even be named in a
+// suppression); the game's own code is checked for leaks by the headless tests.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 constexpr int kW = 540, kH = 960;
