@@ -29,7 +29,9 @@
 
 // The GL driver leaks at exit, in libraries it unloads (so they cannot even be named in a
 // suppression); the game's own code is checked for leaks by the headless tests.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+  return "detect_leaks=0";
+}
 
 namespace {
 
