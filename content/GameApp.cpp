@@ -3,6 +3,7 @@
 #include "content/GameServicesEntries.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 
@@ -36,7 +37,9 @@ FrameResult GameApp::Frame() {
   _engine->RunFrame();
   r.presented = _engine->drawChanged();
   r.idle = _engine->idle();
-  r.nextDue = _engine->NextDue();
+  // Only an idle engine lets the front end wait; a busy one is due again at once (and the
+  // search costs a walk over every behaviour).
+  r.nextDue = r.idle ? _engine->NextDue() : eng::Time::time();
   r.quit = eng::Application::quitting();
   return r;
 }

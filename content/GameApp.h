@@ -13,7 +13,7 @@ namespace content {
 struct FrameResult {
   bool presented = false;  // a new picture was drawn/presented this frame
   bool idle = false;       // the engine reports nothing animating
-  double nextDue = 0;      // game time of the next due timer (infinity: none)
+  double nextDue = 0;      // game time of the next due timer (infinity: none; now: not idle)
   bool quit = false;       // the game asked to quit
 };
 

@@ -1,5 +1,6 @@
 #include "content/SceneKit.h"
 
+#include <optional>
 #include <utility>
 
 #include "content/TextShadow.h"
@@ -69,7 +70,8 @@ constexpr Vec2 kOutlineRing[8] = {{1, 0},
 
 // The outline: copies of the label in the outline colour around it, a tenth of its size
 // out, beneath a soft drop shadow, all drawn before the label (sorting order −1).
-eng::Text* OutlineUnder(GameObject* go, eng::Text* label, Color outline, float shadowDrop) {
+eng::Text* OutlineUnder(GameObject* go, eng::Text* label, std::optional<Color> outline,
+                        float shadowDrop) {
   auto* link = go->AddComponent<TextShadow>();
   link->source = label;
   const auto copy = [&](const char* name, Vec3 at, Color color, float opacity) {
@@ -80,8 +82,9 @@ eng::Text* OutlineUnder(GameObject* go, eng::Text* label, Color outline, float s
   };
   const float f = label->fontSize;
   if (shadowDrop > 0) copy("Shadow", {f * 0.05f, -f * shadowDrop, 0}, kShadow, 0.45f);
+  if (!outline) return label;
   const float r = f * kOutlineWidth;
-  for (const Vec2& d : kOutlineRing) copy("Outline", {d.x * r, d.y * r, 0}, outline, 1.0f);
+  for (const Vec2& d : kOutlineRing) copy("Outline", {d.x * r, d.y * r, 0}, *outline, 1.0f);
   return label;
 }
 
@@ -111,7 +114,7 @@ eng::Text* OutlinedText(const std::string& name, GameObject* parent, Vec3 local,
 eng::Text* AddShadowedText(GameObject* go, float fontSize, Color color, Vec2 box,
                            float shadowDrop) {
   eng::Text* label = AddText(go, "", fontSize, color, box);
-  return OutlineUnder(go, label, kShadow, shadowDrop);
+  return OutlineUnder(go, label, std::nullopt, shadowDrop);
 }
 
 eng::Image* AddImage(GameObject* go, const eng::Sprite* sprite, Vec2 size, Color color,

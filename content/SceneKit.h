@@ -56,7 +56,7 @@ eng::Text* OutlinedText(const std::string& name, eng::GameObject* parent, eng::V
                         const std::string& text, float fontSize, eng::Color color,
                         eng::Color outline, eng::Vec2 box,
                         eng::TextAlign align = eng::TextAlign::Center);
-// A label, its outline and its shadow on `go` itself, for templates whose root is the label.
+// A label and its soft drop shadow on `go` itself, for templates whose root is the label.
 eng::Text* AddShadowedText(eng::GameObject* go, float fontSize, eng::Color color, eng::Vec2 box,
                            float shadowDrop);
 

@@ -91,5 +91,7 @@ void RegisterGameCommands(Driver& driver);
 void RegisterTitleCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
+// The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.
+void RegisterEndCommands(Driver& driver);
 
 }  // namespace driver
