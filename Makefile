@@ -5,7 +5,7 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz soak
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz soak legibility
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,7 @@ demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
 test: layers build-release build-debug format-check
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	$(MAKE) --no-print-directory tidy
@@ -45,6 +46,12 @@ bench: build-release
 	./build/release/bench/bp_bench
 	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
+
+# Both scenes played in a window at five sizes, each state's screenshot measured for text
+# contrast, caption size and texts on controls.
+legibility: build-release
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
+	/usr/bin/python3 bench/legibility/legibility.py --build build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Legibility and tidiness of the title and play scenes, measured on window screenshots.
 
 usage: legibility.py [--build DIR] [--out DIR] [--sizes WxH,...] [--keep]
