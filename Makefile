@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo \
+	web web-deps test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,23 +21,39 @@ build-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 
+# The browser build into build/web (emscripten's optimizer needs Debian's acorn).
+web: deps web-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web-deps: deps
+	@bash scripts/web-deps.sh
+
+test-web: web build-release
+	bash scripts/run-web-tests.sh
+
+bench-web: web
+	node bench/web/figures.mjs
+
 play: build-release
 	@bash scripts/play.sh
 
 demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: build-release build-debug format-check
+test: build-release build-debug format-check web
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
+	bash scripts/run-web-tests.sh
 	$(MAKE) --no-print-directory tidy
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
-bench: build-release
+bench: build-release web
 	./build/release/bench/bp_bench
 	bash bench/desktop/run.sh build/release
+	node bench/web/figures.mjs
 
 format-check:
 	@bash scripts/format.sh --check

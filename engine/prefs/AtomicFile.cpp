@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
 
 std::atomic<AtomicFile::ReplaceHook> gBeforeReplace{nullptr};
+AtomicFile::Backend* gBackend = nullptr;
 
 void RunBeforeReplaceHook(const fs::path& temp) {
   if (const AtomicFile::ReplaceHook hook = gBeforeReplace.load(std::memory_order_relaxed)) {
@@ -131,12 +132,15 @@ std::string AtomicFile::TempPrefix(const fs::path& file) {
   return prefix;
 }
 
+void AtomicFile::SetBackend(Backend* backend) { gBackend = backend; }
+
 void AtomicFile::SetBeforeReplaceHook(ReplaceHook hook) {
   gBeforeReplace.store(hook, std::memory_order_relaxed);
 }
 
 bool AtomicFile::Write(const fs::path& file, std::string_view content, std::string* error,
                        fs::perms perms) {
+  if (gBackend != nullptr) return gBackend->Write(file, content, error);
   const std::optional<fs::path> temp = WriteTemp(file, content, perms, error);
   if (!temp) return false;
   RunBeforeReplaceHook(*temp);
@@ -150,6 +154,7 @@ bool AtomicFile::Write(const fs::path& file, std::string_view content, std::stri
 
 AtomicFile::CreateResult AtomicFile::CreateNew(const fs::path& file, std::string_view content,
                                                std::string* error, fs::perms perms) {
+  if (gBackend != nullptr) return gBackend->CreateNew(file, content, error);
   if (Exists(file)) return CreateResult::Exists;
   const std::optional<fs::path> temp = WriteTemp(file, content, perms, error);
   if (!temp) return CreateResult::Failed;
@@ -171,6 +176,7 @@ AtomicFile::CreateResult AtomicFile::CreateNew(const fs::path& file, std::string
 
 std::optional<std::string> AtomicFile::Read(const fs::path& file, std::string* error,
                                             bool* missing) {
+  if (gBackend != nullptr) return gBackend->Read(file, error, missing);
   if (missing != nullptr) *missing = false;
   // O_NONBLOCK: a FIFO put where a file should be must not hang the game; it is refused below.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -211,6 +217,7 @@ std::optional<std::string> AtomicFile::Read(const fs::path& file, std::string* e
 
 std::optional<fs::path> AtomicFile::KeepAside(const fs::path& file, std::string_view tag,
                                               std::string* error) {
+  if (gBackend != nullptr) return gBackend->KeepAside(file, tag, error);
   const std::string base = file.filename().string() + "." + std::string(tag) + "-" +
                            std::to_string(static_cast<long long>(std::time(nullptr)));
   constexpr int kMaxTries = 1000;
@@ -243,6 +250,7 @@ std::optional<fs::path> AtomicFile::KeepAside(const fs::path& file, std::string_
 }
 
 void AtomicFile::RemoveLeftovers(const fs::path& file, std::chrono::seconds olderThan) {
+  if (gBackend != nullptr) return;  // its writes replace entries whole: nothing is left over
   const std::string prefix = TempPrefix(file);
   std::error_code ec;
   fs::directory_iterator it(FolderOf(file), ec);

@@ -47,6 +47,24 @@ class AtomicFile {
   // The name prefix of `file`'s temp files, for tools and tests that look for leftovers.
   static std::string TempPrefix(const std::filesystem::path& file);
 
+  // Where the files live when not on a file system (the browser's storage): every operation
+  // above goes there instead, with the same meaning. nullptr (the default): real files.
+  class Backend {
+   public:
+    virtual ~Backend() = default;
+    virtual bool Write(const std::filesystem::path& file, std::string_view content,
+                       std::string* error) = 0;
+    virtual CreateResult CreateNew(const std::filesystem::path& file, std::string_view content,
+                                   std::string* error) = 0;
+    virtual std::optional<std::string> Read(const std::filesystem::path& file, std::string* error,
+                                            bool* missing) = 0;
+    virtual std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
+                                                           std::string_view tag,
+                                                           std::string* error) = 0;
+  };
+  // The caller keeps ownership; main thread only, before the stores open.
+  static void SetBackend(Backend* backend);
+
   // Test seam: called with the finished, synced temp file right before it takes the target's
   // place, so a test can kill the process at the worst moment. nullptr (the default): nothing.
   using ReplaceHook = void (*)(const std::filesystem::path& temp);
