@@ -55,10 +55,13 @@ set_property(TARGET blockpop APPEND PROPERTY LINK_DEPENDS ${BP_WEB_FONTS})
 set(BP_SODIUM ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium/dist/modules/libsodium.js)
 set(BP_SODIUM_WRAPPERS
   ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium-wrappers/dist/modules/libsodium-wrappers.js)
-add_custom_command(TARGET blockpop POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-    ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${BP_SODIUM} ${CMAKE_BINARY_DIR}/libsodium.js
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${BP_SODIUM_WRAPPERS}
-    ${CMAKE_BINARY_DIR}/libsodium-wrappers.js
+set(BP_WEB_PAGE ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/libsodium.js
+  ${CMAKE_BINARY_DIR}/libsodium-wrappers.js)
+add_custom_command(
+  OUTPUT ${BP_WEB_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM} ${CMAKE_BINARY_DIR}/libsodium.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM_WRAPPERS} ${CMAKE_BINARY_DIR}/libsodium-wrappers.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${BP_SODIUM} ${BP_SODIUM_WRAPPERS}
   COMMENT "Copying the page and its crypto library")
+add_custom_target(bp_web_page ALL DEPENDS ${BP_WEB_PAGE})

@@ -24,6 +24,7 @@
 #include "engine/web/LocalStorage.h"
 #include "engine/web/WebBackend.h"
 
+// clang-format off
 // The page shows what the game cannot (no WebGL, the end of play) in its own elements.
 EM_JS(void, bp_page_fail, (const char* reason), {
   if (Module["onGameFailed"]) Module["onGameFailed"](UTF8ToString(reason));
@@ -44,6 +45,7 @@ EM_JS(void, bp_console, (int error, const char* text), {
 });
 // A seed the player cannot predict, where none is asked for.
 EM_JS(double, bp_random_seed, (), { return Math.floor(Math.random() * 9007199254740991); });
+// clang-format on
 
 namespace {
 

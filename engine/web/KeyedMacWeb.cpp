@@ -6,15 +6,16 @@
 
 #include "engine/prefs/KeyedMac.h"
 
+// clang-format off
 EM_JS(int, bp_mac_ready, (), {
-  return typeof sodium == = "object" &&
-                            sodium != = null && typeof sodium.crypto_auth == = "function" ? 1 : 0;
+  return typeof sodium === "object" && sodium !== null &&
+         typeof sodium.crypto_auth === "function" ? 1 : 0;
 });
 
 EM_JS(int, bp_mac_keygen, (uint8_t * out, int length), {
   try {
     const key = sodium.crypto_auth_keygen();
-    if (key.length != = length) return 0;
+    if (key.length !== length) return 0;
     HEAPU8.set(key, out);
     sodium.memzero(key);
     return 1;
@@ -50,6 +51,7 @@ EM_JS(int, bp_mac_verify,
           return 0;
         }
       });
+// clang-format on
 
 namespace eng {
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+// clang-format off
 // Reaching window.localStorage itself throws where the player has turned site storage off.
 EM_JS(int, bp_storage_available, (), {
   try {
@@ -19,7 +20,7 @@ EM_JS(int, bp_storage_available, (), {
 EM_JS(char*, bp_storage_get, (const char* key), {
   try {
     const v = window.localStorage.getItem(UTF8ToString(key));
-    if (v == = null) return 0;
+    if (v === null) return 0;
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -35,8 +36,8 @@ EM_JS(int, bp_storage_set, (const char* key, const char* value, int length), {
     window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value, length));
     return 0;
   } catch (e) {
-    const full = e && (e.name == = "QuotaExceededError" || e.name ==
-                       = "NS_ERROR_DOM_QUOTA_REACHED" || e.code == = 22 || e.code == = 1014);
+    const full = e && (e.name === "QuotaExceededError" || e.name === "NS_ERROR_DOM_QUOTA_REACHED" ||
+                       e.code === 22 || e.code === 1014);
     return full ? 1 : 2;
   }
 });
@@ -47,6 +48,7 @@ EM_JS(void, bp_storage_remove, (const char* key), {
   } catch (e) {
   }
 });
+// clang-format on
 
 namespace eng {
 

@@ -28,25 +28,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_page_event(int shown) {
   if (gActive) gActive->SetPageShown(shown != 0);
 }
 
+// clang-format off
 EM_JS(void, bp_web_listen_page_events, (), {
-  window.addEventListener(
-      "pagehide", function() { Module["_bp_web_page_event"](0); });
-  window.addEventListener(
-      "pageshow", function(e) {
-        if (e.persisted) Module["_bp_web_page_event"](1);
-      });
+  window.addEventListener("pagehide", function() { Module["_bp_web_page_event"](0); });
+  window.addEventListener("pageshow", function(e) {
+    if (e.persisted) Module["_bp_web_page_event"](1);
+  });
 });
 
 // A new tab; opened as a reaction to a click, which browsers let through their pop-up blockers.
 EM_JS(int, bp_web_open_url, (const char* url), {
   try {
-    const w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    // With noopener, open() returns null even when the tab opened; only a throw is a failure.
+    // With noopener, open() answers null even when the tab opened: only a throw is a failure.
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
     return 1;
   } catch (e) {
     return 0;
   }
 });
+// clang-format on
 
 namespace eng {
 
@@ -264,7 +264,10 @@ void WebBackend::SetPageShown(bool shown) {
 
 void WebBackend::ReportPause() {
   _pause.SetIconified(_hidden || _pageGone);
-  if (const auto paused = _pause.TakeChange()) World::Get().NotifyApplicationPause(*paused);
+  if (const auto paused = _pause.TakeChange()) {
+    Log::Info(*paused ? "web: the page went to the background" : "web: the page is back");
+    World::Get().NotifyApplicationPause(*paused);
+  }
   if (!_hidden && !_pageGone) {
     _redraw = true;
     Wake();
