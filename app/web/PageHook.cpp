@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "board/Main.h"
+#include "engine/desktop/FontAtlas.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 
 namespace web {
@@ -20,7 +23,7 @@ std::string gReply;  // the text the last call handed to the page
 
 }  // namespace
 
-PageHook::PageHook(const eng::WebBackend& backend)
+PageHook::PageHook(eng::WebBackend& backend)
     : _backend(backend), _observer(driver::Driver::Observe()) {
   gHook = this;
 }
@@ -109,6 +112,27 @@ std::string PageHook::Frames() const {
   return out.dump();
 }
 
+std::string PageHook::MissingGlyphs() {
+  eng::FontAtlas* fonts = _backend.renderer().fonts();
+  nlohmann::json missing = nlohmann::json::array();
+  if (!fonts) return missing.dump();
+  std::vector<eng::Text*> texts;
+  for (eng::GameObject* root : eng::World::Get().Roots())
+    root->GetComponentsInChildren(texts, true);
+  std::vector<uint32_t> cps;
+  for (const eng::Text* t : texts) {
+    cps.clear();
+    eng::DecodeUtf8(t->text, cps);
+    for (const uint32_t cp : cps) {
+      // Controls and the joiners and selectors the layout skips have no glyph to draw.
+      const bool drawn = cp >= 0x20 && cp != 0xFE0E && cp != 0xFE0F &&
+                         !(cp >= 0x200B && cp <= 0x200F) && cp != 0x2060 && cp != 0xFEFF;
+      if (drawn && !fonts->Covers(cp)) missing.push_back({{"text", t->text}, {"codePoint", cp}});
+    }
+  }
+  return missing.dump();
+}
+
 }  // namespace web
 
 // The page's entry points; each answer stays valid until the next call.
@@ -126,6 +150,11 @@ EMSCRIPTEN_KEEPALIVE const char* bp_hook_rects() {
 
 EMSCRIPTEN_KEEPALIVE const char* bp_hook_frames() {
   web::gReply = web::gHook ? web::gHook->Frames() : std::string("{}");
+  return web::gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bp_hook_missing_glyphs() {
+  web::gReply = web::gHook ? web::gHook->MissingGlyphs() : std::string("[]");
   return web::gReply.c_str();
 }
 

@@ -14,7 +14,7 @@ namespace web {
 // test clicks where a player would, and the timing of recent frames.
 class PageHook {
  public:
-  explicit PageHook(const eng::WebBackend& backend);
+  explicit PageHook(eng::WebBackend& backend);
   ~PageHook();
   PageHook(const PageHook&) = delete;
   PageHook& operator=(const PageHook&) = delete;
@@ -31,9 +31,11 @@ class PageHook {
   // {"firstDrawn": ms or null, "frames": n, "intervals": [ms…], "work": [ms…]}.
   std::string Frames() const;
   void ResetFrames();
+  // Code points of the loaded scene's labels (shown or not) that no embedded font draws.
+  std::string MissingGlyphs();
 
  private:
-  const eng::WebBackend& _backend;
+  eng::WebBackend& _backend;
   std::unique_ptr<driver::Driver> _observer;
   double _firstDrawn = -1;
   double _lastStart = -1;

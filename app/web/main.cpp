@@ -17,6 +17,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/FramePacing.h"
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/AtomicFile.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
+  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
 
   content::GameOptions game;
   game.dataDir = std::filesystem::path(kDataDir);

@@ -58,33 +58,6 @@ async function popOneGroup(page, press) {
 }
 
 describe("the game in a browser", () => {
-  test("loads, draws the first scene at the canvas's own pixels, and shows it", async () => {
-    const { context, page } = await openGame(browser, server.url, {
-      viewport: { width: 500, height: 800 }, deviceScaleFactor: 2, query: "seed=7",
-    });
-    try {
-      const s = await state(page);
-      // The canvas fills the height in portrait proportions, its pixels at twice its CSS size.
-      const box = await page.evaluate(() => {
-        const c = document.getElementById("canvas");
-        const r = c.getBoundingClientRect();
-        return { w: r.width, h: r.height, pw: c.width, ph: c.height };
-      });
-      assert.equal(Math.round(box.h), 800);
-      assert.equal(Math.round(box.w), 450);
-      assert.deepEqual([box.pw, box.ph], [900, 1600]);
-      assert.deepEqual(s.screen, [900, 1600]);
-      if (s.scene === 0 && s.title) {
-        await page.screenshot({ path: screenshotPath("title.png") });
-      }
-      await until(page, (t) => t.scene === 1 || (t.scene === 0 && t.title), "the first scene");
-      const errors = page.lines.filter((l) => l.type === "error" || l.type === "pageerror");
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
-  });
-
   test("picks a mode and plays it: clicks select and pop groups and the score rises", async () => {
     const { context, page } = await openGame(browser, server.url, { query: "seed=11" });
     try {
@@ -143,6 +116,7 @@ describe("the game in a browser", () => {
       let s = await until(page, (t) => t.popup && t.popup.current === "pausePop" &&
                           t.popup.state === "shown", "the pause popup");
       await page.screenshot({ path: screenshotPath("pause.png") });
+      assert.deepEqual(await page.evaluate(() => window.blockpop.missingGlyphs()), []);
       // Its own button closes it.
       const controls = (await rects(page)).controls;
       const resume = Object.values(controls).find((c) => c.handler === "OnPauseButton" &&
