@@ -58,5 +58,5 @@ bench: build-release web
 format-check:
 	@bash scripts/format.sh --check
 
-tidy: build-release
+tidy: build-release web
 	@bash scripts/tidy.sh
