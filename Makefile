@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo \
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers \
 	web web-deps test-web bench-web
 
 deps:
@@ -41,7 +41,7 @@ play: build-release
 demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: build-release build-debug format-check web
+test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
@@ -54,6 +54,10 @@ bench: build-release web
 	./build/release/bench/bp_bench
 	bash bench/desktop/run.sh build/release
 	node bench/web/figures.mjs
+
+layers: deps
+	@python3 scripts/check-layers.py --self-test
+	@python3 scripts/check-layers.py
 
 format-check:
 	@bash scripts/format.sh --check

@@ -1,18 +1,14 @@
 #include "content/Game.h"
 
-#include "board/Main.h"
+#include "play/Main.h"
 
 #include "content/Scenes.h"
 #include "content/Sounds.h"
-#include "engine/app/Application.h"
+#include "engine/app/EngineContext.h"
 #include "engine/app/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/World.h"
-#include "engine/tween/Tweens.h"
 
 namespace content {
 
@@ -25,18 +21,16 @@ void StartGame(const GameOptions& options) {
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();
-  if (options.mode >= 1 && options.mode <= 4) Main::gameMode = static_cast<GameMode>(options.mode);
-  eng::SceneManager::LoadScene(options.firstScene == 1 ? 1 : 0);
+  Main::gameMode = options.mode;
+  eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
+                                                                               : 0);
 }
 
 void StopGame() {
-  eng::World::Get().Clear();
-  eng::Tweens::Clear();
-  eng::SceneManager::Reset();
-  eng::Audio::Get().Reset();
-  eng::Application::Reset();
-  eng::Input::Reset();
-  eng::Time::Reset();
+  eng::EngineContext::Reset();
+  // The game's own process-wide values, as a new process has them.
+  Main::gameMode = GameMode::Classic;
+  Main::continueMode = false;
 }
 
 }  // namespace content

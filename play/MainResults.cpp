@@ -1,7 +1,7 @@
 #include <string>
 
-#include "board/Main.h"
 #include "engine/core/Log.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
 void Main::CheckAchievement(int popBlocksCount, int score) {

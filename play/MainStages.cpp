@@ -1,4 +1,4 @@
-#include "board/Main.h"
+#include "play/Main.h"
 
 // Classic stage progression. The badge's entrance and the next stage hang off this check.
 void Main::checkStageCleared() {

@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/Main.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
+#include "play/Main.h"
 
 namespace web {
 

@@ -11,19 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/web/GameApp.h"
 #include "app/web/PageHook.h"
-#include "content/Game.h"
+#include "content/GameApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/FramePacing.h"
 #include "engine/desktop/OpenAlDevice.h"
-#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/KeyValueFiles.h"
+#include "engine/prefs/StoreMedium.h"
 #include "engine/web/LocalStorage.h"
 #include "engine/web/WebBackend.h"
+#include "play/GameModes.h"
 
 // clang-format off
 // The page shows what the game cannot (no WebGL, the end of play) in its own elements.
@@ -58,7 +58,7 @@ constexpr const char* kDataDir = "/blockpop";
 struct Options {
   uint64_t seed = 0;
   bool seedGiven = false;
-  int mode = 1;
+  GameMode mode = GameMode::Classic;
   bool verbose = false;
 };
 
@@ -81,12 +81,12 @@ Options Parse(int argc, char** argv) {
       }
     } else if (arg == "--mode" && hasValue) {
       const std::string_view v = argv[++i];
-      const char* names[] = {"classic", "timed", "move", "onestage"};
-      bool known = false;
-      for (int m = 0; m < 4; ++m) {
-        if (v == names[m]) o.mode = m + 1, known = true;
+      if (const std::optional<GameMode> m = ModeFromOption(v)) {
+        o.mode = *m;
+      } else {
+        eng::Log::Error("web: the mode is " + ModeOptionList(true) + " (got \"" + std::string(v) +
+                        "\")");
       }
-      if (!known) eng::Log::Error("web: unknown mode \"" + std::string(v) + "\"");
     } else if (arg == "--verbose") {
       o.verbose = true;
     } else {
@@ -100,7 +100,7 @@ struct Web {
   eng::LocalStorage storage;
   std::unique_ptr<eng::KeyValueFiles> files;
   eng::WebBackend backend;
-  web::GameApp app;
+  content::GameApp app;
   std::unique_ptr<web::PageHook> hook;
   bool running = false;
 };
@@ -115,12 +115,11 @@ void Tick() {
   Web& w = *gWeb;
   if (!w.running) return;
   const double start = emscripten_get_now();
-  const web::FrameResult r = w.app.Frame();
+  const content::FrameResult r = w.app.Frame();
   w.hook->NoteFrame(start, emscripten_get_now(), w.backend.framesDrawn());
   if (r.quit || w.backend.quitRequested()) {
     // Quitting a page means leaving the game as a phone would: saved, then a goodbye.
     w.running = false;
-    w.backend.SetHidden(true);
     emscripten_cancel_main_loop();
     w.hook.reset();
     w.app.Shutdown();
@@ -154,7 +153,7 @@ int main(int argc, char** argv) {
   gWeb = new Web;  // lives as long as the page
   Web& w = *gWeb;
   w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
-  eng::AtomicFile::SetBackend(w.files.get());
+  eng::StoreMedium::Install(w.files.get());
 
   std::string error;
   if (!w.backend.Open(error)) {
@@ -170,11 +169,12 @@ int main(int argc, char** argv) {
   game.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_random_seed());
   game.firstScene = kFirstScene;
   game.mode = o.mode;
+  game.localGameServices = true;
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
     return 1;
   }
-  w.backend.AttachEngine(w.app.engine());
+  w.backend.AttachEngine(&w.app.engine());
   w.hook = std::make_unique<web::PageHook>(w.backend);
   w.running = true;
   bp_page_started();

@@ -25,6 +25,17 @@ class Input {
     return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
   }
   static bool multiTouchEnabled;
+  // Something drawn over the game (a platform's own screen) took this frame's input: what
+  // runs after sees no touch, release or back key.
+  static void Consume() {
+    _touches.clear();
+    _mouseUp = false;
+    _back = false;
+  }
+  // The UI took this frame's finished touch (or mouse release): a button, a toggle or a
+  // raycast image lay under it. Whatever else reads the touch leaves it alone.
+  static bool clickTaken() { return _clickTaken; }
+  static void SetClickTaken(bool taken) { _clickTaken = taken; }
 
   // Backend side: what the next frame sees.
   struct Frame {
@@ -38,6 +49,7 @@ class Input {
     _mouseUp = frame.mouseUp;
     _mouse = frame.mouse;
     _back = frame.back;
+    _clickTaken = false;
   }
   static void Reset() { Apply(Frame{}); }
 
@@ -46,6 +58,7 @@ class Input {
   static inline bool _mouseUp = false;
   static inline Vec2 _mouse{};
   static inline bool _back = false;
+  static inline bool _clickTaken = false;
 };
 
 inline bool Input::multiTouchEnabled = true;

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/StoreMedium.h"
 
 namespace eng {
 
 // The stores' files kept as entries of a key-value storage (the browser's localStorage): a
 // file's path is its key, and each write replaces an entry whole, so it is as crash-safe as
-// an atomic file. When the storage turns writes away (full, or switched off by the player),
-// the entries live on in memory for the rest of the visit and one error line says so: play
-// goes on and what is already stored stays readable.
-class KeyValueFiles : public AtomicFile::Backend {
+// an atomic file. A storage the browser blocks makes the data folder unusable (the stores run
+// in memory, one error line). When a write finds the storage full, the entries live on in
+// memory for the rest of the visit after one error line: play goes on and what is already
+// stored stays readable.
+class KeyValueFiles : public StoreMedium {
  public:
   // The platform's storage.
   class Storage {
@@ -37,20 +38,21 @@ class KeyValueFiles : public AtomicFile::Backend {
   // The storage key of a file.
   static std::string KeyOf(const std::filesystem::path& file);
 
+  Access OpenFolder(const std::filesystem::path& dir, std::string* error) override;
+  bool Writable(const std::filesystem::path& dir) override;
+  Loaded Read(const std::filesystem::path& file, bool secret) override;
   bool Write(const std::filesystem::path& file, std::string_view content,
              std::string* error) override;
-  AtomicFile::CreateResult CreateNew(const std::filesystem::path& file, std::string_view content,
-                                     std::string* error) override;
-  std::optional<std::string> Read(const std::filesystem::path& file, std::string* error,
-                                  bool* missing) override;
-  std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
-                                                 std::string_view tag, std::string* error) override;
+  Created CreateNew(const std::filesystem::path& file, std::string_view content,
+                    std::string* error) override;
+  std::optional<std::string> KeepAside(const std::filesystem::path& file, bool leaveInPlace,
+                                       std::string* error) override;
+  void RemoveLeftovers(const std::filesystem::path&) override {}
 
  private:
   std::optional<std::string> Get(const std::string& key);
   void Put(const std::string& key, std::string_view value);
   void Erase(const std::string& key);
-  void GoToMemory(std::string_view why);
 
   Storage& _storage;
   bool _reachable = false;

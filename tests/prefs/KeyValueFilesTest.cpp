@@ -10,10 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/KeyValueFiles.h"
 #include "engine/prefs/PlainPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/ProtectedPrefs.h"
+#include "engine/prefs/StoreMedium.h"
 
 namespace {
 
@@ -55,13 +56,13 @@ class KeyValueFilesTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    eng::AtomicFile::SetBackend(nullptr);
+    eng::StoreMedium::Install(nullptr);
     eng::Log::RemoveSink(sink);
   }
   // A page load: a new backend over the storage, the stores opened on it.
   void Load() {
     files = std::make_unique<eng::KeyValueFiles>(storage);
-    eng::AtomicFile::SetBackend(files.get());
+    eng::StoreMedium::Install(files.get());
     plain.Open(std::filesystem::path("/blockpop/prefs.json"));
     secure.Open(std::filesystem::path("/blockpop/secure.json"),
                 std::filesystem::path("/blockpop/secure.key"));
@@ -138,22 +139,22 @@ TEST_F(KeyValueFilesTest, AFullStorageKeepsPlayInMemoryWithOneErrorLine) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(KeyValueFilesTest, BlockedStorageRunsInMemoryWithOneErrorLine) {
+TEST_F(KeyValueFilesTest, BlockedStorageLeavesTheStoresInMemoryWithOneErrorLine) {
   storage.available = false;
-  storage.refuse = true;
-  Load();
-  secure.SetInt("bestScore_move", 300);
-  EXPECT_TRUE(secure.Save());
-  plain.SetInt("Pref_UserReviewCheck", 1);
-  EXPECT_TRUE(plain.Save());
+  files = std::make_unique<eng::KeyValueFiles>(storage);
+  eng::StoreMedium::Install(files.get());
+  eng::Prefs::Open(std::filesystem::path("/blockpop"));
+  eng::Prefs::secure().SetInt("bestScore_move", 300);
+  eng::Prefs::secure().Save();
+  eng::Prefs::plain().SetInt("Pref_UserReviewCheck", 1);
+  eng::Prefs::plain().Save();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("cannot be used"), std::string::npos);
-  EXPECT_TRUE(storage.entries.empty());
+  EXPECT_NE(errors[0].find("the browser's storage cannot be used"), std::string::npos);
+  EXPECT_NE(errors[0].find("kept in memory"), std::string::npos);
+  EXPECT_EQ(eng::Prefs::secure().GetInt("bestScore_move"), 300);
+  EXPECT_FALSE(eng::Prefs::dataDir().has_value());
   EXPECT_EQ(storage.writes, 0);
-  // Reopened within the visit (a scene change, a restart of the game): still there.
-  secure.Open(std::filesystem::path("/blockpop/secure.json"),
-              std::filesystem::path("/blockpop/secure.key"));
-  EXPECT_EQ(secure.GetInt("bestScore_move"), 300);
+  eng::Prefs::Open(std::nullopt);
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
   eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
   eng::Application::onQuit = [this] { AddEvent("quit", Json::object()); };
-  eng::Screen::Set(1080, 1920);
-  _engine = std::make_unique<eng::Engine>(_backend);
+  eng::Screen::Reset();
   RegisterCoreCommands();
   RegisterGameCommands(*this);
-  content::StartGame(options);
+  RegisterGamesCommands(*this);
+  _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
     Json fields = Json::object();
@@ -102,8 +102,7 @@ Driver::~Driver() {
   for (const auto& cleanup : _cleanups) cleanup();
   if (_observer) return;
   eng::Log::RemoveSink(_logSink);
-  _engine.reset();
-  content::StopGame();
+  _app.Shutdown();
 }
 
 void Driver::AddCommand(std::string name, Command command) {
@@ -111,6 +110,10 @@ void Driver::AddCommand(std::string name, Command command) {
 }
 
 void Driver::AddStatePart(StatePart part) { _stateParts.push_back(std::move(part)); }
+
+void Driver::AddPlatformKey(std::string key, PlatformKey set) {
+  _platformKeys[std::move(key)] = std::move(set);
+}
 
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
@@ -130,7 +133,7 @@ void Driver::AddEvent(std::string_view type, Json fields) {
 }
 
 void Driver::RunFrames(int n) {
-  for (int i = 0; i < n; ++i) _engine->RunFrame();
+  for (int i = 0; i < n; ++i) _app.Frame();
 }
 
 std::optional<std::string> Driver::Handle(std::string_view line) {
@@ -148,13 +151,15 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
     const Args args(words.begin() + 1, words.end());
     error = it->second(args, reply);
   }
-  if (error) {
-    Json bad = Json::object();
-    bad["ok"] = false;
-    bad["error"] = *error;
-    return Dump(bad);
-  }
+  if (error) return ErrorReply(*error);
   return Dump(reply);
+}
+
+std::string Driver::ErrorReply(std::string_view error) {
+  Json bad = Json::object();
+  bad["ok"] = false;
+  bad["error"] = error;
+  return Dump(bad);
 }
 
 void Driver::RegisterCoreCommands() {
@@ -239,29 +244,26 @@ void Driver::RegisterCoreCommands() {
     if (a.size() < 3) return std::string(usage);
     const bool secure = a[1] == "protected";
     if (!secure && a[1] != "plain") return "prefs: unknown store \"" + a[1] + "\"";
-    if (a[0] == "set" && a.size() == 4) {
+    const bool set = a[0] == "set" && a.size() == 4;
+    if (!set && !(a[0] == "delete" && a.size() == 3)) return std::string(usage);
+    if (set) {
       auto v = ParseInt(a[3], INT32_MIN, INT32_MAX);
       if (!v) return std::string("prefs: the value must be a 32-bit whole number");
-      if (secure) {
-        eng::Prefs::secure().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
+      const int n = static_cast<int>(*v);
+      if (!(secure ? eng::Prefs::secure().SetInt(a[2], n) : eng::Prefs::plain().SetInt(a[2], n)))
+        return std::string("prefs: the key was refused (not valid UTF-8); nothing stored");
+    } else if (secure) {
+      eng::Prefs::secure().DeleteKey(a[2]);
+    } else {
+      eng::Prefs::plain().DeleteKey(a[2]);
     }
-    if (a[0] == "delete" && a.size() == 3) {
-      if (secure) {
-        eng::Prefs::secure().DeleteKey(a[2]);
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().DeleteKey(a[2]);
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
-    }
-    return std::string(usage);
+    // What another launch would see is what reached the file.
+    if (secure ? eng::Prefs::secure().Save() : eng::Prefs::plain().Save()) return std::nullopt;
+    const std::string& problem =
+        secure ? eng::Prefs::secure().problem() : eng::Prefs::plain().problem();
+    return "prefs: not stored: " + (problem.empty()
+                                        ? std::string("the save failed (see the log)")
+                                        : "the store is kept in memory only (" + problem + ")");
   });
   AddCommand("press", [](const Args& a, Json&) -> std::optional<std::string> {
     if (a.empty() || a.size() > 2) return std::string("usage: press HANDLER [ARG]");
@@ -291,6 +293,16 @@ void Driver::RegisterCoreCommands() {
     }
     return "press: no active control of this scene is bound to \"" + a[0] + "\"" +
            (arg.empty() ? "" : " with argument " + arg);
+  });
+  AddCommand("platform", [this](const Args& a, Json&) -> std::optional<std::string> {
+    auto it = a.empty() ? _platformKeys.end() : _platformKeys.find(a[0]);
+    if (a.size() != 2 || it == _platformKeys.end()) {
+      std::string keys;
+      for (const auto& [name, set] : _platformKeys) keys += (keys.empty() ? "" : ", ") + name;
+      if (a.size() != 2) return "usage: platform KEY VALUE (keys: " + keys + ")";
+      return "platform: unknown key \"" + a[0] + "\" (keys: " + keys + ")";
+    }
+    return it->second(a[1]);
   });
   AddCommand("state", [this](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: state");

@@ -1,15 +1,19 @@
 #pragma once
 
 // The play-scene controller. One class carries the scene's state and the game's operations;
-// its definition is split by concern:
-//   board/MainLayout.cpp   grid, random blocks, lay-out and stage intro
-//   board/MainTap.cpp      touches, selection, group finding
-//   board/MainPop.cpp      popping, scoring, falls, column closing, refill
-//   board/MainEffects.cpp  bursts, score numbers, total, praise
-//   play/MainSetup.cpp     modes, start-up, camera fitting, best score, start operations
-//   play/MainFrame.cpp     the per-frame step and the scene's handlers
-// The rules themselves (group search, pop order, falls, columns, end of board, scores) are
-// the plain functions of board/BoardRules.h; the operations here animate their results.
+// its definition is split by concern, all in play/:
+//   Main.cpp          the life cycle: Awake, Start, Update, OnDestroy, the scene's content
+//   MainLayout.cpp    grid, random blocks, lay-out and stage intro
+//   MainTap.cpp       touches, selection, group finding
+//   MainPop.cpp       popping, scoring, falls, column closing, refill, the end-of-pop rule
+//   MainEffects.cpp   bursts, score numbers, total, praise
+//   MainSetup.cpp     modes, camera fitting, best score, start operations
+//   MainFrame.cpp     the steps of the frame and the scene's handlers
+//   MainStages.cpp    Classic stage progression
+//   MainResults.cpp   achievements and the end of a game
+// What differs between the modes is read from the table of play/GameModes.h; the rules
+// themselves (group search, pop order, falls, columns, end of board, scores) are the plain
+// functions of board/BoardRules.h, and the operations here animate their results.
 
 #include <array>
 #include <cstdint>
@@ -31,11 +35,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-
-class ModeImage;
-
-// The four game modes; the numbers are part of the contract with the title scene.
-enum class GameMode : int32_t { Classic = 1, Timed = 2, Move = 3, OneStage = 4 };
+#include "play/GameMode.h"
+#include "play/GameModes.h"
+#include "play/MainContent.h"
 
 // A screen point in pixels, origin bottom-left.
 struct Finger {
@@ -43,7 +45,7 @@ struct Finger {
   float y = 0;
 };
 
-class Main : public eng::Behaviour {
+class Main : public eng::Behaviour, public MainContent {
  public:
   // ---- Board constants ----
   static constexpr int WIDTH = 10;
@@ -64,10 +66,10 @@ class Main : public eng::Behaviour {
   static constexpr int moveGameCount = 40;
 
   // Game-services ids (configuration values of the build).
-  static constexpr const char* LEADERBOARD_CLASSIC_ID = "leaderboard_classic";
-  static constexpr const char* LEADERBOARD_TIMED_ID = "leaderboard_timed";
-  static constexpr const char* LEADERBOARD_MOVES_ID = "leaderboard_moves";
-  static constexpr const char* LEADERBOARD_1STAGE_ID = "leaderboard_1stage";
+  static constexpr const char* LEADERBOARD_CLASSIC_ID = BP_LEADERBOARD_CLASSIC_ID;
+  static constexpr const char* LEADERBOARD_TIMED_ID = BP_LEADERBOARD_TIMED_ID;
+  static constexpr const char* LEADERBOARD_MOVES_ID = BP_LEADERBOARD_MOVES_ID;
+  static constexpr const char* LEADERBOARD_1STAGE_ID = BP_LEADERBOARD_1STAGE_ID;
   static constexpr const char* ACHIEVEMENT_MEGASHOT_ID = "achievement_megashot";
   static constexpr const char* ACHIEVEMENT_SEMIPRO_ID = "achievement_semipro";
   static constexpr const char* ACHIEVEMENT_PRO_ID = "achievement_pro";
@@ -81,40 +83,10 @@ class Main : public eng::Behaviour {
   // The controller of the loaded play scene, or none.
   static inline eng::Handle<Main> current;
 
-  // ---- Scene content (set by the scene's author) ----
-  // Block templates, one per colour number 0..4.
-  eng::Template block_blue, block_green, block_purple, block_red, block_yellow;
-  // Effect templates: burst, small score number (a text), big total (a text), praise
-  // particles, cleared-board / new-record particles.
-  eng::Template bubbleFxPrefab, scoreFxPrefab, scoreBigFxPrefab, excellentPsPrefab, clearedPsPrefab;
-
-  // Labels.
-  eng::Handle<eng::Text> scoreText, bestText, stageText, modeNumberText;
-  eng::Handle<ModeImage> modeImage;
-  // Groups: mode icon and number, stage number, score; the background.
-  eng::Handle<eng::GameObject> modeGo, stageGo, scoreGo, bgObject;
-  // The play scene's mute switch: on means sound off.
-  eng::Handle<eng::Toggle> soundToggle;
-  // The stage intro panel with children "Line1", "Line2", "Line3" (texts).
-  eng::Handle<eng::GameObject> stageInfoGo;
-  // The bonus panel with children "Bonus Score" and "Remain Block" (texts).
-  eng::Handle<eng::GameObject> bonusScoreGo;
-  // The praise image (an Image on this object) and its four pictures.
-  eng::Handle<eng::GameObject> extraPopImageGo;
-  const eng::Sprite* goodSprite = nullptr;
-  const eng::Sprite* excellentSprite = nullptr;
-  const eng::Sprite* awesomeSprite = nullptr;
-  const eng::Sprite* unbelievableSprite = nullptr;
-  // Popups: pause, and game over (a child "Score" carries a text).
-  eng::Handle<eng::GameObject> pausePop, gameOverPop;
-  // The stage-clear badge.
-  eng::Handle<eng::GameObject> stageClearGo;
-  // The result banner (an Image on this object) and its four pictures.
-  eng::Handle<eng::GameObject> resultImageGo;
-  const eng::Sprite* clearTextSprite = nullptr;
-  const eng::Sprite* failedTextSprite = nullptr;
-  const eng::Sprite* nomoremoveTextSprite = nullptr;
-  const eng::Sprite* timeoverTextSprite = nullptr;
+  // ---- Scene content: the fields of MainContent, handed over by SetContent ----
+  // Takes the scene's references; the ones left unset are named in one error line when the
+  // controller wakes.
+  void SetContent(const MainContent& content);
 
   // ---- Play state (values a new controller has) ----
   int32_t score = 0;
@@ -148,11 +120,11 @@ class Main : public eng::Behaviour {
   eng::Handle<Block> _blocks[WIDTH][HEIGHT];
   bool _blocksAllocated = false;
 
-  // Where the moves-left label rests, taken before its first warning animation.
+  // Where the moves-left label rests within its group, taken before its first warning
+  // animation; the group itself goes wherever the current layout puts it.
   eng::Vec3 _modeNumberHome{};
   bool _modeNumberHomeKnown = false;
-  // The screen size the camera was last fitted to, and the background's authored scale.
-  int _fittedWidth = 0, _fittedHeight = 0;
+  // The background's authored scale.
   eng::Vec3 _bgBaseScale{1, 1, 1};
   bool _bgBaseKnown = false;
 
@@ -199,6 +171,8 @@ class Main : public eng::Behaviour {
   void IncreaseScore(int increaseScore);
   void fillEmptyBlocks();
   void blockDropEnded();
+  // The moves-left label flies in from (320, 240) and comes home over 0.5 s.
+  void ShowMovesWarning();
 
   // ---- End of board ----
   bool CheckStageFinished() const;
@@ -214,11 +188,14 @@ class Main : public eng::Behaviour {
   void PopExcellentFx();
 
   // ---- Modes and set-up ----
+  // Fits the camera (the board's full width, never below the layout's floor, lifted on
+  // squat screens) and the background to the screen. Runs at start-up and, through the
+  // scene's fitter, at the start of every frame whose screen size changed.
   void ApplyCameraOrthSize();
   void setupGameMode();
   void loadBestScore();
   static int getTargetScore(int stage);
-  // Best-score key of a mode in the protected store; empty for an unknown mode.
+  // Best-score key of a mode in the protected store.
   static std::string_view BestScoreKey(GameMode mode);
   void startNewStage();
   void startOneStage();
@@ -226,6 +203,11 @@ class Main : public eng::Behaviour {
   void startTimeGame();
 
   // ---- Frame loop and handlers ----
+  // The four steps of the frame, in the order Update runs them.
+  void UpdateBackKey();
+  void UpdateScoreCounter();
+  void UpdateCountdown();
+  void UpdateTouch();
   void OnPauseButton();
   void OnSoundToggle(bool isOn);
   void OnHiddenButton();
@@ -237,6 +219,8 @@ class Main : public eng::Behaviour {
   void OpenAchievement(const char* id);
 
   // ---- Helpers shared by the files above ----
+  // The number the HUD's mode label counts in this mode (target, seconds, moves; 0).
+  int32_t ModeNumber() const;
   static bool PopupIsUp();
   static void PlaySound(std::string_view group, float pitch = 1.0f);
   static void SetLabel(const eng::Handle<eng::Text>& label, int value);
@@ -245,11 +229,4 @@ class Main : public eng::Behaviour {
   static int32_t AddSaturated(int32_t a, int32_t b);
   // The UI root "Canvas" the score numbers are attached to.
   static eng::GameObject* CanvasObject();
-};
-
-// Moves the particle renderers of its object and everything below it to the "Foreground"
-// sorting layer when the object wakes.
-class ParticleSortOrder : public eng::Behaviour {
- public:
-  void Awake() override;
 };

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <string>
 
-#include "board/Main.h"
-#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 namespace {
 
@@ -149,14 +148,3 @@ void Main::PopExcellentFx() {
 }
 
 eng::GameObject* Main::CanvasObject() { return eng::World::Get().Find("Canvas"); }
-
-void ParticleSortOrder::Awake() {
-  std::vector<eng::Graphic*> renderers;
-  gameObject()->GetComponentsInChildren(renderers, true);
-  for (eng::Graphic* g : renderers) {
-    eng::GameObject* owner = g->gameObject();
-    if (!owner->GetComponent<eng::ParticleSystem>()) continue;
-    eng::Log::Info("Changing sortingLayerName of " + owner->name + " to Foreground");
-    g->sortingLayer = eng::SortingLayer::Foreground;
-  }
-}

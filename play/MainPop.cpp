@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "board/Main.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 eng::Routine Main::PopThisBlock(int x, int y) {
   board::Group group;
@@ -83,48 +83,44 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
-  switch (gameMode) {
-    case GameMode::Classic:
-    case GameMode::OneStage:
-      if (!_finished && CheckStageFinished()) {
-        // The bonus count takes over from here once it exists; the board stays finished.
-        _finished = true;
-      }
-      break;
-    case GameMode::Timed:
-      fillEmptyBlocks();
-      break;
-    case GameMode::Move: {
-      // A pop that began before the last move ended does not count below zero.
-      if (remainMoves > 0) --remainMoves;
-      SetLabel(modeNumberText, remainMoves);
-      if (remainMoves <= tickStartRemainMove) {
-        if (eng::Text* t = modeNumberText.get()) {
-          eng::GameObject* go = t->gameObject();
-          // A warning still running would hand its mid-flight position on as the home
-          // position; the label's first home is kept instead.
-          if (!_modeNumberHomeKnown) {
-            _modeNumberHome = go->position();
-            _modeNumberHomeKnown = true;
-          }
-          eng::Tweens::Kill(go);
-          const eng::Vec3 P = _modeNumberHome;
-          go->SetPosition({320, 240, P.z});
-          t->SetAlpha(1);
-          go->localScale = {10, 10, 10};
-          eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
-          eng::Tweens::Move(go, P, 0.5f);
-          eng::Tweens::Fade(t, 1, 0.5f);
-        }
-      }
-      fillEmptyBlocks();
-      if (remainMoves == 0 && !_finished) {
-        // The end-of-game sequence takes over from here once it exists.
-        _finished = true;
-      }
-      break;
-    }
+  // The mode's rule.
+  const GameModeInfo& mode = ModeInfo(gameMode);
+  if (mode.end == GameEnd::BoardCleared && !_finished && CheckStageFinished()) {
+    // The bonus count takes over from here once it exists; the board stays finished.
+    _finished = true;
   }
+  if (mode.end == GameEnd::OutOfMoves) {
+    // A pop that began before the last move ended does not count below zero.
+    if (remainMoves > 0) --remainMoves;
+    SetLabel(modeNumberText, remainMoves);
+    if (remainMoves <= tickStartRemainMove) ShowMovesWarning();
+  }
+  if (mode.refills) fillEmptyBlocks();
+  if (mode.end == GameEnd::OutOfMoves && remainMoves == 0 && !_finished) {
+    // The end-of-game sequence takes over from here once it exists.
+    _finished = true;
+  }
+}
+
+void Main::ShowMovesWarning() {
+  eng::Text* t = modeNumberText.get();
+  if (!t) return;
+  eng::GameObject* go = t->gameObject();
+  // The label's place within its group. A warning still running would hand its mid-flight
+  // place on, so the first one is kept; the group stands wherever the current layout puts
+  // it, so the label comes home there even if the screen turns during the flight.
+  if (!_modeNumberHomeKnown) {
+    _modeNumberHome = go->localPosition;
+    _modeNumberHomeKnown = true;
+  }
+  eng::Tweens::Kill(go);
+  go->SetPosition({320, 240, go->position().z});
+  t->SetAlpha(1);
+  go->localScale = {10, 10, 10};
+  eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
+  eng::Tweens::LocalMoveX(go, _modeNumberHome.x, 0.5f);
+  eng::Tweens::LocalMoveY(go, _modeNumberHome.y, 0.5f);
+  eng::Tweens::Fade(t, 1, 0.5f);
 }
 
 int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }
