@@ -3,9 +3,9 @@
 # web main. Output in the build folder: blockpop.js and blockpop.wasm (fonts inside), the
 # page, and the page's crypto library.
 
-# Everything of engine/desktop but the GLFW window and the fontconfig look-up.
+# Everything of engine/desktop but the GLFW window, its surface and the fontconfig look-up.
 file(GLOB BP_WEB_ENGINE_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/desktop/*.cpp)
-list(FILTER BP_WEB_ENGINE_SRC EXCLUDE REGEX "/engine/desktop/(GlfwBackend|Fonts)\\.cpp$")
+list(FILTER BP_WEB_ENGINE_SRC EXCLUDE REGEX "/engine/desktop/(GlfwBackend|WindowSurface|Fonts)\\.cpp$")
 file(GLOB BP_WEB_BACKEND_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/web/*.cpp)
 add_library(bp_web_engine STATIC ${BP_WEB_ENGINE_SRC} ${BP_WEB_BACKEND_SRC})
 target_link_libraries(bp_web_engine PUBLIC bp_engine)
