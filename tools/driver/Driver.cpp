@@ -75,6 +75,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   RegisterCoreCommands();
   RegisterGameCommands(*this);
   RegisterGamesCommands(*this);
+  RegisterEndCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
