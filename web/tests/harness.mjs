@@ -59,6 +59,8 @@ export async function launch() {
   const args = [
     "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader",
+    // Sound waits for a gesture, as in a browser a player has not taught to trust the site.
+    "--autoplay-policy=user-gesture-required",
   ];
   // The sandbox needs user namespaces that root does not get.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
@@ -73,6 +75,8 @@ export async function openGame(browser, url, options = {}) {
     hasTouch: !!options.hasTouch,
     isMobile: !!options.hasTouch,
   }));
+  // Nothing leaves this machine: a link the game opens is seen, never fetched.
+  await context.route((u) => u.hostname !== "127.0.0.1", (route) => route.abort());
   const page = await context.newPage();
   page.lines = [];
   page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));

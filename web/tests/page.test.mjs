@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { launch, openGame, screenshotPath, serve, state, until } from "./harness.mjs";
+import { launch, openGame, rects, screenshotPath, serve, state, until } from "./harness.mjs";
 
 let server, browser;
 before(async () => {
@@ -66,6 +66,58 @@ describe("the page", () => {
       assert.deepEqual([box.pw, box.ph], s.screen);
       const errors = page.lines.filter((l) => l.type === "error" || l.type === "pageerror");
       assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The quit and store-link controls live in the title scene.
+  const titleControl = async (page, pattern) => {
+    const s = await state(page);
+    if (!(s.scene === 0 && s.title)) return null;
+    return Object.values((await rects(page)).controls).find((c) => pattern.test(c.handler)) || null;
+  };
+  const centre = (r) => [r.x + r.width / 2, r.y + r.height / 2];
+
+  test("quitting shows the page's goodbye and leaves the game saved", async (t) => {
+    const { context, page } = await openGame(browser, server.url, { query: "verbose" });
+    try {
+      if (!(await titleControl(page, /Quit/))) {
+        t.skip("no quit control yet: it comes with the title scene");
+        return;
+      }
+      for (let i = 0; i < 3 && !(await page.isVisible("#thanks")); ++i) {
+        const quit = await titleControl(page, i === 0 ? /Quit/ : /QuitConfirm|Quit/);
+        if (quit) await page.mouse.click(...centre(quit));
+        await page.waitForTimeout(800);
+      }
+      await page.waitForSelector("#thanks", { state: "visible" });
+      assert.equal(await page.textContent("#thanks .title"), "Thanks for playing");
+      assert.equal(await page.isVisible("#canvas"), false);
+      assert.ok(page.lines.some((l) => l.text === "web: the page went to the background" ||
+                                     l.text.startsWith("OnApplicationPause : True")));
+      await page.screenshot({ path: screenshotPath("thanks.png") });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a store link opens in a new tab", async (t) => {
+    const { context, page } = await openGame(browser, server.url);
+    try {
+      const more = await titleControl(page, /MoreGame/);
+      if (!more) {
+        t.skip("no store links yet: they come with the title scene");
+        return;
+      }
+      await page.mouse.click(...centre(more));
+      await page.waitForTimeout(800);
+      const link = await titleControl(page, /MoreGameButton\d/);
+      const opened = context.waitForEvent("page");
+      await page.mouse.click(...centre(link || more));
+      const tab = await opened;
+      assert.match(tab.url(), /^https?:/);
+      assert.ok(await page.evaluate(() => window.blockpop.ready()));
     } finally {
       await context.close();
     }

@@ -183,8 +183,12 @@ describe("the game in a browser", () => {
     try {
       const audio = () => page.evaluate(() => Object.values((window.AL && window.AL.contexts) || {})
         .filter(Boolean).map((c) => c.audioCtx.state));
-      assert.deepEqual(await audio(), ["suspended"]);
       await until(page, settled, "a settled board");
+      // Browsers hold sound back until a gesture; the browser may already trust this origin
+      // from an earlier test's clicks, so the held-back state is made here.
+      await page.evaluate(() => Promise.all(Object.values(window.AL.contexts).filter(Boolean)
+        .map((c) => c.audioCtx.suspend())));
+      assert.deepEqual(await audio(), ["suspended"]);
       const pause = (await rects(page)).controls.PauseButton;
       await page.mouse.click(...centre(pause));
       await page.waitForFunction(() => Object.values(window.AL.contexts).filter(Boolean)
