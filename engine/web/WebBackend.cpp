@@ -214,11 +214,21 @@ float WebBackend::BeginFrame(Input::Frame& input) {
 }
 
 void WebBackend::Present(const DrawList& list) {
-  if (_context <= 0 || _contextLost || _fbW <= 0 || _fbH <= 0) return;
+  if (_context <= 0 || _contextLost || _fbW <= 0 || _fbH <= 0) {
+    _damage.Invalidate();  // the picture kept may not survive it
+    return;
+  }
   const bool changed = !_engine || _engine->drawChanged() || _framesDrawn == 0;
   if (!changed && !_redraw) return;
+  // Resized (which clears the canvas), shown again or restored: drawn whole.
+  if (_redraw) _damage.Invalidate();
   _redraw = false;
-  _renderer->Render(list);
+  _damage.Track(list);
+  if (!_damage.fullFrame() && _damage.changed().empty()) return;  // no pixel differs
+  // The drawing buffer is preserved: it holds the last frame drawn, so only what changed
+  // since then is painted again.
+  _damage.RepaintFor(1, _repaint);
+  _renderer->Render(list, _repaint);
   ++_framesDrawn;
 }
 

@@ -3,10 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Backend.h"
 #include "engine/desktop/GlRenderer.h"
 #include "engine/desktop/WindowInput.h"
+#include "engine/render/DamageTracker.h"
+#include "engine/render/PixelRect.h"
 
 namespace eng {
 
@@ -68,6 +71,8 @@ class WebBackend : public Backend {
   std::unique_ptr<GlRenderer> _renderer;
   WindowInput _input;
   PauseTracker _pause;
+  DamageTracker _damage;
+  std::vector<PixelRect> _repaint;
   const Engine* _engine = nullptr;
   int _context = 0;
   bool _contextLost = false;

@@ -86,6 +86,33 @@ describe("the game in a browser", () => {
     }
   });
 
+  test("a frame painted only where it changed shows what a whole repaint shows", async () => {
+    const { context, page } = await openGame(browser, server.url, { query: "seed=13" });
+    try {
+      await popOneGroup(page, (x, y) => page.mouse.click(x, y));
+      await popOneGroup(page, (x, y) => page.mouse.click(x, y));
+      // Still: the loop rests and draws nothing more.
+      const resting = async () => {
+        const a = await page.evaluate(() => window.blockpop.frames().frames);
+        await page.waitForTimeout(400);
+        return a === await page.evaluate(() => window.blockpop.frames().frames);
+      };
+      const end = Date.now() + 10000;
+      while (!(await resting())) assert.ok(Date.now() < end, "the game comes to rest");
+      const canvas = page.locator("#canvas");
+      const partial = await canvas.screenshot();
+      // A resize event repaints the whole canvas.
+      const drawn = await page.evaluate(() => window.blockpop.frames().frames);
+      await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+      await page.waitForFunction((n) => window.blockpop.frames().frames > n, drawn);
+      await page.waitForTimeout(100);
+      const whole = await canvas.screenshot();
+      assert.ok(partial.equals(whole), "the partly repainted picture equals the whole repaint");
+    } finally {
+      await context.close();
+    }
+  });
+
   for (const [mode, gameMode, caption] of [
     ["timed", "Timed", "TIME"], ["move", "Move", "MOVES"], ["onestage", "OneStage", "TARGET"],
   ]) {
