@@ -79,7 +79,8 @@ std::vector<std::pair<std::string_view, int32_t>> SavedRun::Encode() const {
   out.emplace_back(keys[kStageStart], stageStartScore);
   out.emplace_back(keys[kCleared], stageCleared ? 1 : 0);
   for (int x = 0; x < board::WIDTH; ++x) {
-    out.emplace_back(keys[kColumn0 + static_cast<size_t>(x)], EncodeColumn(board, x));
+    out.emplace_back(keys[static_cast<size_t>(kColumn0) + static_cast<size_t>(x)],
+                     EncodeColumn(board, x));
   }
   out.emplace_back(keys[kMarker], kFormat);
   return out;
@@ -130,7 +131,7 @@ std::optional<SavedRun> SavedRun::Decode(const Lookup& lookup, std::string* erro
   }
   bool emptyColumn = false;
   for (int x = 0; x < board::WIDTH; ++x) {
-    const int32_t column = v[kColumn0 + static_cast<size_t>(x)];
+    const int32_t column = v[static_cast<size_t>(kColumn0) + static_cast<size_t>(x)];
     if (!DecodeColumn(column, run.board, x)) {
       Fail(error, "column " + std::to_string(x) + " (" + std::to_string(column) +
                       ") is not a column of blocks");
