@@ -198,8 +198,7 @@ void GlRenderer::SaveProgram() {
   std::string blob(static_cast<size_t>(length), '\0');
   GLsizei got = 0;
   GLenum format = 0;
-  auto get =
-      reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(GlProc("glGetProgramBinaryOES"));
+  auto get = reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(GlProc("glGetProgramBinaryOES"));
   get(_program, length, &got, &format, blob.data());
   while (glGetError() != GL_NO_ERROR) {
   }
