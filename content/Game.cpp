@@ -23,6 +23,7 @@ void StartGame(const GameOptions& options) {
                          : std::nullopt);
   RegisterScenes();
   Main::gameMode = options.mode;
+  Main::continueMode = options.continueRun;
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
 }
