@@ -6,7 +6,7 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
 .PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers \
-	fuzz soak web web-deps test-web bench-web
+	fuzz soak web web-deps test-web bench-web legibility
 
 deps:
 	@bash scripts/install-deps.sh
@@ -44,6 +44,7 @@ demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
 test: layers build-release build-debug format-check web
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
@@ -62,6 +63,12 @@ bench: build-release web
 	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
 	node bench/web/figures.mjs
+
+# Both scenes played in a window at five sizes, each state's screenshot measured for text
+# contrast, caption size and texts on controls.
+legibility: build-release
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
+	/usr/bin/python3 bench/legibility/legibility.py --build build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test

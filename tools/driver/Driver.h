@@ -91,7 +91,8 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
-// The title scene's state, the settings popup's switches and the stored volumes.
+// The title scene's state, the settings popup's switches, the stored volumes, and `layout`
+// (where every text and control is drawn).
 void RegisterTitleCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
