@@ -41,10 +41,9 @@ fuzz: deps
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
+# Every benchmark, then one table of figures and goals (BENCH_QUICK=1: a fast look).
 bench: build-release
-	./build/release/bench/bp_bench
-	./build/release/bench/bp_bot_bench
-	bash bench/desktop/run.sh build/release
+	/usr/bin/python3 bench/table.py --build build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test
