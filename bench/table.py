@@ -397,8 +397,7 @@ def step_desktop(step, opts):
         step.notes["pop_cpu"] = f"medians of {runs(n)}"
         # The launches share a data folder: the first compiles the GL programs and keeps
         # them there, the later ones load them and hold less memory.
-        step.notes["pop_anon"] = ("median of launches, the programs kept" if n >= 2 else
-                                  "first launch, the GL programs compiled")
+        step.notes["pop_anon"] = "later launches" if n >= 2 else "first launch"
 
 
 WEB_LINES = [
