@@ -58,11 +58,9 @@ fuzz: deps
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
+# Every benchmark, then one table of figures and goals (BENCH_QUICK=1: a fast look).
 bench: build-release web
-	./build/release/bench/bp_bench
-	./build/release/bench/bp_bot_bench
-	bash bench/desktop/run.sh build/release
-	node bench/web/figures.mjs
+	/usr/bin/python3 bench/table.py --build build/release
 
 # Both scenes played in a window at five sizes, each state's screenshot measured for text
 # contrast, caption size and texts on controls.

@@ -81,3 +81,9 @@ find_group_seed() {
   read -r PX PY <<<"$(awk -v x="$CELL_X" -v y="$CELL_Y" 'BEGIN { k = 540 / 649.8;
     printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
 }
+
+# With BENCH_FIGURES naming a file (bench/table.py sets it), each figure is also appended
+# there as one "key value" line, for the table to collect.
+figure() {
+  if [ -n "${BENCH_FIGURES:-}" ]; then echo "$1 $2" >>"$BENCH_FIGURES"; fi
+}
