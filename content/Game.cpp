@@ -13,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "services/AdManager.h"
 
 namespace content {
 
@@ -26,11 +27,14 @@ void StartGame(const GameOptions& options) {
                          : std::nullopt);
   RegisterScenes();
   if (options.mode >= 1 && options.mode <= 4) Main::gameMode = static_cast<GameMode>(options.mode);
+  // Straight into play, the player skips the title scene, which makes the ad service.
+  if (options.firstScene == 1) AdManager::CreateIfMissing();
   eng::SceneManager::LoadScene(options.firstScene == 1 ? 1 : 0);
 }
 
 void StopGame() {
   eng::World::Get().Clear();
+  AdManager::ResetProcessState();
   eng::Tweens::Clear();
   eng::SceneManager::Reset();
   eng::Audio::Get().Reset();

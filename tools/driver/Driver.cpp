@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
+#include "tools/driver/PlatformCommands.h"
 
 namespace driver {
 
@@ -70,6 +71,7 @@ Driver::Driver(const content::GameOptions& options) {
   _engine = std::make_unique<eng::Engine>(_backend);
   RegisterCoreCommands();
   RegisterGameCommands(*this);
+  RegisterPlatformCommands(*this);
   content::StartGame(options);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
