@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo
+.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy demo
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,10 +29,18 @@ demo: build-release
 test: build-release build-debug format-check
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
+	$(MAKE) --no-print-directory tsan-tests
 	$(MAKE) --no-print-directory tidy
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
+
+# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, in one
+# process: a small addition to `make test`.
+tsan-tests: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target bp_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests
 
 bench: build-release
 	./build/release/bench/bp_bench

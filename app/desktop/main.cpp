@@ -24,6 +24,7 @@
 #include "engine/desktop/GlfwBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "sdk/platform/LocalPlatform.h"
 #ifdef BP_HAVE_OPENAL_DEVICE
 #include "engine/desktop/OpenAlDevice.h"
 #endif
@@ -271,6 +272,9 @@ int main(int argc, char** argv) {
     backend.AttachEngine(&engine);
     content::GameOptions game;
     game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
+    // The platform's SDKs, in the window; their completions wake the loop when it waits.
+    sdk::LocalPlatform platform(game.dataDir, &eng::GlfwBackend::Wake);
+    platform.Install();
     game.seed = o.seedGiven ? o.seed : ClockSeed();
     game.firstScene = 1;
     game.mode = o.mode;

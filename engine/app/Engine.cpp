@@ -36,6 +36,7 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     UiEvents::Click(Input::mousePosition());
   }
+  Input::RunFrameHooks();
 
   Time::SetPhase(FramePhase::Start);
   world.RunStarts();
