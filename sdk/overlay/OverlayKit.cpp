@@ -150,11 +150,11 @@ Quad::Quad(eng::GameObject* parent, const char* name, eng::Color color, int orde
   _image = image;
 }
 
-void Quad::Place(const View& view, eng::Rect px) {
+void Quad::Place(const View& view, eng::Rect px, eng::Vec3 parent) {
   eng::GameObject* o = _object.get();
   eng::Image* image = _image.get();
   if (!o || !image) return;
-  o->localPosition = view.ToWorld(px.x + px.w / 2, px.y + px.h / 2);
+  o->localPosition = view.ToWorld(px.x + px.w / 2, px.y + px.h / 2) - parent;
   image->size = {std::max(0.0f, px.w) * view.worldPerPixel,
                  std::max(0.0f, px.h) * view.worldPerPixel};
 }
@@ -180,11 +180,11 @@ Label::Label(eng::GameObject* parent, const char* name, std::string text, eng::C
   _text = t;
 }
 
-void Label::Place(const View& view, eng::Rect px, float fontPx) {
+void Label::Place(const View& view, eng::Rect px, float fontPx, eng::Vec3 parent) {
   eng::GameObject* o = _object.get();
   eng::Text* t = _text.get();
   if (!o || !t) return;
-  o->localPosition = view.ToWorld(px.x + px.w / 2, px.y + px.h / 2);
+  o->localPosition = view.ToWorld(px.x + px.w / 2, px.y + px.h / 2) - parent;
   t->size = {px.w * view.worldPerPixel, px.h * view.worldPerPixel};
   t->fontSize = fontPx * view.worldPerPixel;
 }
@@ -208,31 +208,30 @@ const std::string& Label::text() const {
 }
 
 RoundBox::RoundBox(eng::GameObject* parent, const char* name, eng::Color color, int order) {
-  eng::GameObject* o = Child(parent, name);
-  _object = o;
-  _pieces[0] = Quad(o, "Body", color, order, WhiteSprite());
-  _pieces[1] = Quad(o, "Band", color, order, WhiteSprite());
-  for (int i = 2; i < 6; ++i) _pieces[i] = Quad(o, "Corner", color, order, DiscSprite());
+  _pieces[0] = Quad(parent, name, color, order, WhiteSprite());
+  eng::GameObject* body = _pieces[0].object();
+  _pieces[1] = Quad(body, "Band", color, order, WhiteSprite());
+  for (int i = 2; i < 6; ++i) _pieces[i] = Quad(body, "Corner", color, order, DiscSprite());
 }
 
 void RoundBox::Place(const View& view, eng::Rect px, float radiusPx) {
   const float r = std::max(0.0f, std::min({radiusPx, px.w / 2, px.h / 2}));
   _pieces[0].Place(view, {px.x + r, px.y, px.w - 2 * r, px.h});
-  _pieces[1].Place(view, {px.x, px.y + r, px.w, px.h - 2 * r});
+  const eng::GameObject* body = _pieces[0].object();
+  const eng::Vec3 at = body ? body->localPosition : eng::Vec3{};
+  _pieces[1].Place(view, {px.x, px.y + r, px.w, px.h - 2 * r}, at);
   const float d = 2 * r;
-  _pieces[2].Place(view, {px.x, px.y, d, d});
-  _pieces[3].Place(view, {px.x + px.w - d, px.y, d, d});
-  _pieces[4].Place(view, {px.x, px.y + px.h - d, d, d});
-  _pieces[5].Place(view, {px.x + px.w - d, px.y + px.h - d, d, d});
+  _pieces[2].Place(view, {px.x, px.y, d, d}, at);
+  _pieces[3].Place(view, {px.x + px.w - d, px.y, d, d}, at);
+  _pieces[4].Place(view, {px.x, px.y + px.h - d, d, d}, at);
+  _pieces[5].Place(view, {px.x + px.w - d, px.y + px.h - d, d, d}, at);
 }
 
 void RoundBox::SetColor(eng::Color c) {
   for (Quad& q : _pieces) q.SetColor(c);
 }
 
-void RoundBox::SetActive(bool on) {
-  if (eng::GameObject* o = _object.get()) o->SetActive(on);
-}
+void RoundBox::SetActive(bool on) { _pieces[0].SetActive(on); }
 
 PushButton::PushButton(eng::GameObject* parent, const char* name, const std::string& handler,
                        std::string label, eng::Color fill, eng::Color ink, int order,
@@ -247,7 +246,8 @@ PushButton::PushButton(eng::GameObject* parent, const char* name, const std::str
 
 void PushButton::Place(const View& view, eng::Rect px, float fontPx) {
   _box.Place(view, px, std::min(px.h / 2, 10 * view.dp));
-  _label.Place(view, px, fontPx);
+  const eng::GameObject* body = _box.object();
+  _label.Place(view, px, fontPx, body ? body->localPosition : eng::Vec3{});
 }
 
 void PushButton::SetLabel(const std::string& text) { _label.SetText(text); }

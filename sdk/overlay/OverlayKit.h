@@ -56,7 +56,9 @@ class Quad {
   Quad() = default;
   Quad(eng::GameObject* parent, const char* name, eng::Color color, int order,
        const eng::Sprite* sprite = nullptr, bool raycast = true);
-  void Place(const View& view, eng::Rect px);
+  // `parent` is the world position of the object's parent (the overlay's own objects sit at
+  // the origin).
+  void Place(const View& view, eng::Rect px, eng::Vec3 parent = {});
   void SetColor(eng::Color c);
   void SetActive(bool on);
   eng::GameObject* object() const { return _object.get(); }
@@ -72,7 +74,7 @@ class Label {
   Label() = default;
   Label(eng::GameObject* parent, const char* name, std::string text, eng::Color color, int order,
         bool bold, eng::TextAlign align = eng::TextAlign::Center);
-  void Place(const View& view, eng::Rect px, float fontPx);
+  void Place(const View& view, eng::Rect px, float fontPx, eng::Vec3 parent = {});
   void SetText(const std::string& text);
   void SetColor(eng::Color c);
   void SetActive(bool on);
@@ -84,6 +86,7 @@ class Label {
 };
 
 // A rectangle with round corners, from two rectangles and four discs (opaque colours only).
+// The central rectangle is the object; a control on it takes clicks on every piece.
 class RoundBox {
  public:
   RoundBox() = default;
@@ -91,10 +94,9 @@ class RoundBox {
   void Place(const View& view, eng::Rect px, float radiusPx);
   void SetColor(eng::Color c);
   void SetActive(bool on);
-  eng::GameObject* object() const { return _object.get(); }
+  eng::GameObject* object() const { return _pieces[0].object(); }
 
  private:
-  eng::Handle<eng::GameObject> _object;
   Quad _pieces[6];
 };
 

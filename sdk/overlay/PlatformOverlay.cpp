@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
@@ -66,6 +67,8 @@ void PlatformOverlay::Remove(int id) {
   for (size_t i = 0; i < _surfaces.size(); ++i) {
     if (_surfaces[i]->_id != id) continue;
     if (eng::GameObject* r = _surfaces[i]->root()) eng::World::Get().Destroy(r);
+    // Closed by this frame's tap or back key, which is the surface's, not the scene's.
+    if (_surfaces[i]->modal() && eng::Time::phase() == eng::FramePhase::Input) _holdFrame = true;
     // The surface may be running the click that removes it: it goes at the next frame.
     _removed.push_back(std::move(_surfaces[i]));
     _surfaces.erase(_surfaces.begin() + static_cast<std::ptrdiff_t>(i));
@@ -88,10 +91,16 @@ OverlaySurface* PlatformOverlay::TopModal() const {
 }
 
 void PlatformOverlay::HoldInput() {
+  const bool held = _holdFrame;
+  _holdFrame = false;
   if (OverlaySurface* top = TopModal()) {
     const bool back = eng::Input::GetKeyDown(eng::KeyCode::Back);
     eng::Input::Consume();
     if (back) top->Back();
+    return;
+  }
+  if (held) {
+    eng::Input::Consume();
     return;
   }
   // A tap on a banner is the banner's, not the board's under it.

@@ -78,6 +78,7 @@ class PlatformOverlay : public eng::Behaviour {
   std::vector<std::unique_ptr<OverlaySurface>> _removed;   // deleted at the next Update
   int _nextId = 1;
   int _hook = 0;
+  bool _holdFrame = false;
 };
 
 }  // namespace sdk
