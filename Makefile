@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy demo
+.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy demo layers
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,7 +26,7 @@ play: build-release
 demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: build-release build-debug format-check
+test: layers build-release build-debug format-check
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	$(MAKE) --no-print-directory tsan-tests
@@ -45,6 +45,10 @@ tsan-tests: deps
 bench: build-release
 	./build/release/bench/bp_bench
 	bash bench/desktop/run.sh build/release
+
+layers: deps
+	@python3 scripts/check-layers.py --self-test
+	@python3 scripts/check-layers.py
 
 format-check:
 	@bash scripts/format.sh --check

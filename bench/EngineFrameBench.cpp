@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
+#include "engine/app/EngineContext.h"
 #include "engine/app/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -66,10 +67,7 @@ void BM_BusySceneFrame(benchmark::State& state) {
   state.counters["objects"] = double(world.ObjectCount());
   state.counters["tweens"] = eng::Tweens::ActiveCount();
   state.SetLabel("goal <= 20 us per frame");
-  world.Clear();
-  eng::Tweens::Clear();
-  eng::Time::Reset();
-  eng::Application::Reset();
+  eng::EngineContext::Reset();
 }
 BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "board/Main.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 #include "tools/driver/Driver.h"
 
 namespace {

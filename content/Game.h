@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+
+#include "play/GameMode.h"
 
 namespace content {
 
@@ -10,18 +13,27 @@ struct GameOptions {
   // nullopt: stores in memory only.
   std::optional<std::filesystem::path> dataDir;
   uint64_t seed = 1;
-  // The scene loaded first: 0 the title scene; the window opens the play scene (1) until
-  // the title scene exists.
+  // The build index of the scene loaded first: 0 the title scene; the window opens the play
+  // scene (1) until the title scene exists, or the showcase. An unknown index loads 0.
   int firstScene = 0;
-  // The game mode the play scene starts in, as Main numbers it (1 Classic, 2 Timed,
-  // 3 Move, 4 One Stage).
-  int mode = 1;
+  // The game mode the play scene starts in.
+  GameMode mode = GameMode::Classic;
+  // The desktop and web builds' game services: a local player, records in the data folder.
+  // Off, the process keeps whatever is installed (the driver installs its scripted one).
+  bool localGameServices = false;
+  // The desktop and web builds' other platform SDKs (ads and consent, review, native
+  // dialogs), drawn in the window. Off, the process keeps whatever is installed (the driver
+  // installs its scripted ones). `wakeMainLoop` (any thread) wakes a loop waiting for input
+  // when they hand it work.
+  bool localPlatform = false;
+  std::function<void()> wakeMainLoop;
 };
 
 // Everything a freshly started process does before its first frame: the stores, the audio
 // buses and groups with their stored volumes, the scenes; then the first scene is loaded.
 void StartGame(const GameOptions& options);
-// Tears the process state down again (tests run many games in one process).
+// Tears the process state down again, engine and game alike (tests run many games in one
+// process).
 void StopGame();
 
 }  // namespace content

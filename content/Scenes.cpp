@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/PlayScene.h"
+#include "content/Showcase.h"
 #include "engine/app/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -32,6 +33,7 @@ void RegisterScenes() {
     eng::World::Get().Create("Main")->AddComponent<TitleServices>();
   });
   eng::SceneManager::Register(1, "Play", [] { BuildPlayScene(); });
+  RegisterShowcase();
 }
 
 }  // namespace content

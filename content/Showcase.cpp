@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Art.h"
+#include "content/SceneKit.h"
 #include "engine/app/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -29,38 +30,25 @@ const Color kGold = Color::FromBytes(255, 200, 40);
 const Color kPanelText = Color::FromBytes(122, 62, 18);
 
 GameObject* Make(const char* name, Vec2 at, GameObject* parent = nullptr) {
-  GameObject* go = eng::World::Get().Create(name, parent);
-  go->localPosition = {at.x, at.y, 0};
-  return go;
+  return kit::Make(name, parent, {at.x, at.y, 0});
 }
 
 void AddSprite(const char* name, const eng::Sprite* sprite, Vec2 at, Vec2 size, int order,
                Color color = {}) {
-  auto* sr = Make(name, at)->AddComponent<eng::SpriteRenderer>();
-  sr->sprite = sprite;
-  sr->size = size;
-  sr->sortingOrder = order;
-  sr->color = color;
+  kit::SpriteObject(name, nullptr, {at.x, at.y, 0}, sprite, size, order, color);
 }
 
 eng::Image* AddImage(const char* name, const eng::Sprite* sprite, Vec2 at, Vec2 size, int order,
                      Color color = {}) {
-  auto* img = Make(name, at)->AddComponent<eng::Image>();
-  img->sprite = sprite;
-  img->size = size;
+  eng::Image* img = kit::ImageObject(name, nullptr, {at.x, at.y, 0}, sprite, size, color);
   img->sortingOrder = order;
-  img->color = color;
-  img->raycastTarget = false;
   return img;
 }
 
 void AddText(const char* name, const std::string& text, Vec2 at, float fontSize, Color color,
              float width, int order = 0) {
-  auto* t = Make(name, at)->AddComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->size = {width, fontSize * 1.6f};
+  eng::Text* t = kit::TextObject(name, nullptr, {at.x, at.y, 0}, text, fontSize, color,
+                                 {width, fontSize * 1.6f});
   t->sortingOrder = order;
 }
 

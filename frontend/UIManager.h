@@ -23,6 +23,10 @@ class UIManager : public eng::Behaviour {
 
   void Popup(eng::GameObject* pop);
   void Popoff();
-  // Finishes a dismissal after `delay` seconds of game time.
+  // Finishes a dismissal after `delay` seconds of game time: destroys the popup that was
+  // presented when the dismissal began, then hides the dimming layer and clears currentPop
+  // and popupShown. One exception keeps a later popup usable: when another popup was
+  // presented during the wait, it stays up, dimmed and tracked (its own Popoff dismisses it),
+  // so only the destroy happens.
   eng::Routine DismissPop(float delay);
 };

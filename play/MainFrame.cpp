@@ -1,73 +1,72 @@
-#include "board/Main.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "play/PlayServices.h"
 
-void Main::Update() {
-  // A resized (or restored) window is fitted again; the first fit happens at start-up.
-  if (eng::Screen::width() != _fittedWidth || eng::Screen::height() != _fittedHeight) {
-    ApplyCameraOrthSize();
+// 1. The back key.
+void Main::UpdateBackKey() {
+  if (!eng::Input::GetKeyDown(eng::KeyCode::Escape)) return;
+  PopupManager* pm = PopupManager::instance.get();
+  if (!pm || !pm->isPopuped()) {
+    OnPauseButton();
+  } else if (pm->currentPopup.get() != gameOverPop.get() && !_gameOverPopRequested) {
+    // Once the game is over the back key leaves its popup alone, also while it swaps in.
+    pm->closeCurrentPopup();
   }
+}
 
-  // 1. The back key.
-  if (eng::Input::GetKeyDown(eng::KeyCode::Escape)) {
-    PopupManager* pm = PopupManager::instance.get();
-    if (!pm || !pm->isPopuped()) {
-      OnPauseButton();
-    } else if (pm->currentPopup.get() != gameOverPop.get()) {
-      pm->closeCurrentPopup();
+// 2. Pending points move into the visible score, a fifth at a time.
+void Main::UpdateScoreCounter() {
+  if (_increaseScore < 1) return;
+  eng::Application::KeepAwake();
+  int32_t step = static_cast<int32_t>(0.2f * static_cast<float>(_increaseScore));
+  if (step <= 0) step = 2;
+  if (step > _increaseScore) step = _increaseScore;
+  score = AddSaturated(score, step);
+  SetLabel(scoreText, score);
+  _increaseScore -= step;
+  if (ModeInfo(gameMode).stages && !stageCleared) checkStageCleared();
+  if (score > bestScore) {
+    SetLabel(bestText, score);
+    if (!scoreNewRecord) {
+      scoreNewRecord = true;
+      if (bestScore >= 1) showNewScoreFx();
     }
   }
+}
 
-  // 2. Pending points move into the visible score, a fifth at a time.
-  if (_increaseScore >= 1) {
-    eng::Application::KeepAwake();
-    int32_t step = static_cast<int32_t>(0.2f * static_cast<float>(_increaseScore));
-    if (step <= 0) step = 2;
-    if (step > _increaseScore) step = _increaseScore;
-    score = AddSaturated(score, step);
-    SetLabel(scoreText, score);
-    _increaseScore -= step;
-    if (gameMode == GameMode::Classic && !stageCleared) checkStageCleared();
-    if (score > bestScore) {
-      SetLabel(bestText, score);
-      if (!scoreNewRecord) {
-        scoreNewRecord = true;
-        if (bestScore >= 1) showNewScoreFx();
-      }
-    }
+// 3. The countdown of a mode that runs out of time: at most one step per frame.
+void Main::UpdateCountdown() {
+  if (ModeInfo(gameMode).end != GameEnd::OutOfTime || !timedGameStarted) return;
+  eng::Application::KeepAwake();
+  timer += eng::Time::deltaTime();
+  if (timer <= timerInterval) return;
+  timer -= timerInterval;
+  remainTime -= static_cast<int32_t>(timerInterval);
+  eng::Audio& audio = eng::Audio::Get();
+  if (tickStartTime > static_cast<float>(remainTime) && !tickSoundResult) {
+    tickSoundResult = audio.Play("tick_tock", 1.0f);
   }
-
-  // 3. The Timed countdown: at most one step per frame.
-  if (gameMode == GameMode::Timed && timedGameStarted) {
-    eng::Application::KeepAwake();
-    timer += eng::Time::deltaTime();
-    if (timer > timerInterval) {
-      timer -= timerInterval;
-      remainTime -= static_cast<int32_t>(timerInterval);
-      eng::Audio& audio = eng::Audio::Get();
-      if (tickStartTime > static_cast<float>(remainTime) && !tickSoundResult) {
-        tickSoundResult = audio.Play("tick_tock", 1.0f);
-      }
-      if (remainTime <= 0) {
-        if (tickSoundResult) audio.Stop(tickSoundResult);
-        tickSoundResult = {};
-        remainTime = 0;
-        _finished = true;
-        timedGameStarted = false;
-        // The end-of-game sequence takes over from here once it exists.
-      }
-      SetLabel(modeNumberText, remainTime);
-    }
+  if (remainTime <= 0) {
+    if (tickSoundResult) audio.Stop(tickSoundResult);
+    tickSoundResult = {};
+    remainTime = 0;
+    _finished = true;
+    timedGameStarted = false;
+    StartRoutine("TimedGameFinished", TimedGameFinished());
   }
+  SetLabel(modeNumberText, remainTime);
+}
 
-  // 4. One finished touch (or mouse release) per frame.
+// 4. One finished touch (or mouse release) per frame, unless the UI took it: a button, a
+// toggle or a popup's panel under it is its only consumer.
+void Main::UpdateTouch() {
+  if (eng::Input::clickTaken()) return;
   if (eng::Input::touchCount() > 0) {
     const eng::Input::Touch& t = eng::Input::touches().front();
     if (t.ended) HandleTouchEnded({t.position.x, t.position.y});

@@ -1,14 +1,11 @@
-#include "board/Main.h"
-#include "engine/audio/Audio.h"
+#include <climits>
+
+#include "play/Main.h"
+
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "play/PlayServices.h"
-
-#if __has_include("frontend/ModeImage.h")
-#include "frontend/ModeImage.h"
-#define BP_HAS_MODE_IMAGE 1
-#endif
+#include "play/PlayLayout.h"
 
 namespace {
 
@@ -18,53 +15,21 @@ void ShowObject(const eng::Handle<eng::GameObject>& go, bool shown) {
 
 }  // namespace
 
-// Start-up, step one: as soon as the controller exists.
-void Main::Awake() {
-  current = this;
-  // The mixer has no listener volume of its own apart from the buses; nothing lowers it, so
-  // it is at full volume already.
-  PlayServices::Get().ShowBannerAd();
-  if (eng::Toggle* t = soundToggle.get()) {
-    // The switch only reflects the stored state here; nothing is switched.
-    t->SetIsOn(eng::Audio::Get().BusVolume("SFX") <= 0, false);
-  }
-}
-
-// Start-up, step two: just before the first frame.
-void Main::Start() {
-  ApplyCameraOrthSize();
-  eng::Audio::Get().Play(bgm_name, 1.0f);
-  AllocateBlocks();
-  setupGameMode();
-  loadBestScore();
-  switch (gameMode) {
-    case GameMode::Classic:
-      if (continueMode && eng::Prefs::secure().HasKey("ClassicGameData")) break;
-      startNewStage();
-      break;
-    case GameMode::OneStage:
-      startOneStage();
-      break;
-    case GameMode::Move:
-      startMoveGame();
-      break;
-    case GameMode::Timed:
-      startTimeGame();
-      break;
-  }
-}
-
-void Main::OnDestroy() {
-  if (current.get() == this || !current) current = nullptr;
-}
+// The table and the design's constants say the same.
+static_assert(ModeInfo(GameMode::Timed).startNumber == Main::timedGameDuration);
+static_assert(ModeInfo(GameMode::Move).startNumber == Main::moveGameCount);
 
 void Main::ApplyCameraOrthSize() {
   const int w = eng::Screen::width(), h = eng::Screen::height();
   // An iconified window has no area: keep the last fit.
   if (w <= 0 || h <= 0) return;
-  const float aspect = static_cast<float>(w) / static_cast<float>(h);
-  const float size = 64980.0f / aspect / 200.0f;
-  if (eng::Camera* cam = eng::Camera::main()) cam->orthographicSize = size;
+  const PlayLayout layout = ComputePlayLayout(w, h);
+  // The board's full width (324.9 × height / width), never shorter than the layout's floor.
+  const float size = layout.widthFitHalfHeight;
+  if (eng::Camera* cam = eng::Camera::main()) {
+    cam->orthographicSize = layout.viewHalfHeight;
+    cam->gameObject()->localPosition.y = layout.viewCenterY;
+  }
   if (eng::GameObject* bg = bgObject.get()) {
     if (!_bgBaseKnown) {
       _bgBaseScale = bg->localScale;
@@ -74,8 +39,6 @@ void Main::ApplyCameraOrthSize() {
     bg->localScale.x = _bgBaseScale.x * (size / 570.0f);
     bg->localScale.y = _bgBaseScale.y * (size / 570.0f);
   }
-  _fittedWidth = w;
-  _fittedHeight = h;
 }
 
 void Main::setupGameMode() {
@@ -83,60 +46,50 @@ void Main::setupGameMode() {
   score = 0;
   SetLabel(scoreText, 0);
   SetLabel(bestText, 0);
-  switch (gameMode) {
-    case GameMode::Classic:
-      ShowObject(modeGo, true);
-      ShowObject(stageGo, true);
+  const GameModeInfo& mode = ModeInfo(gameMode);
+  ShowObject(modeGo, mode.counter != ModeCounter::None);
+  ShowObject(stageGo, mode.stages);
+  switch (mode.counter) {
+    case ModeCounter::Target:
       currentStage = 1;
       SetLabel(stageText, currentStage);
       targetScore = getTargetScore(1);
-      SetLabel(modeNumberText, targetScore);
       break;
-    case GameMode::Timed:
-      ShowObject(modeGo, true);
-      ShowObject(stageGo, false);
-      remainTime = 60;
-      SetLabel(modeNumberText, remainTime);
+    case ModeCounter::Seconds:
+      remainTime = mode.startNumber;
       break;
-    case GameMode::Move:
-      ShowObject(modeGo, true);
-      ShowObject(stageGo, false);
-      remainMoves = 40;
-      SetLabel(modeNumberText, remainMoves);
+    case ModeCounter::Moves:
+      remainMoves = mode.startNumber;
       break;
-    case GameMode::OneStage:
-      ShowObject(modeGo, false);
-      ShowObject(stageGo, false);
+    case ModeCounter::None:
+      // The score takes the hidden mode group's place; the mode number is left as it is.
       if (eng::GameObject* s = scoreGo.get()) {
         if (const eng::GameObject* m = modeGo.get()) s->SetPosition(m->position());
       }
-      break;
+      return;
   }
-#ifdef BP_HAS_MODE_IMAGE
-  if (gameMode != GameMode::OneStage) {
-    if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode);
-  }
-#endif
+  SetLabel(modeNumberText, ModeNumber());
 }
 
-std::string_view Main::BestScoreKey(GameMode mode) {
-  switch (mode) {
-    case GameMode::Classic:
-      return "bestScore_classic";
-    case GameMode::Timed:
-      return "bestScore_timed";
-    case GameMode::Move:
-      return "bestScore_moves";
-    case GameMode::OneStage:
-      return "bestScore_1stage";
+int32_t Main::ModeNumber() const {
+  switch (ModeInfo(gameMode).counter) {
+    case ModeCounter::Target:
+      return targetScore;
+    case ModeCounter::Seconds:
+      return remainTime;
+    case ModeCounter::Moves:
+      return remainMoves;
+    case ModeCounter::None:
+      break;
   }
-  return {};
+  return 0;
 }
+
+std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestScoreKey; }
 
 void Main::loadBestScore() {
   const std::string_view key = BestScoreKey(gameMode);
-  const eng::ProtectedPrefs& store = eng::Prefs::secure();
-  bestScore = !key.empty() && store.HasKey(key) ? store.GetInt(key) : 0;
+  bestScore = key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0);
   SetLabel(bestText, bestScore);
 }
 
@@ -160,7 +113,7 @@ void Main::startOneStage() {
 void Main::startMoveGame() {
   _gameOver = false;
   _finished = false;
-  remainMoves = 40;
+  remainMoves = moveGameCount;
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
@@ -168,7 +121,7 @@ void Main::startTimeGame() {
   _gameOver = false;
   _finished = false;
   timedGameStarted = false;
-  remainTime = 60;
+  remainTime = timedGameDuration;
   timer = 0;
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }

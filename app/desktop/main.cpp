@@ -13,21 +13,18 @@
 #include <vector>
 
 #include "content/Art.h"
-#include "content/Game.h"
+#include "content/GameApp.h"
 #include "content/Showcase.h"
-#include "engine/app/Engine.h"
-#include "engine/app/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
+#include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
-#include "sdk/platform/LocalPlatform.h"
-#ifdef BP_HAVE_OPENAL_DEVICE
-#include "engine/desktop/OpenAlDevice.h"
-#endif
+#include "play/GameModes.h"
+#include "sdk/games/GameServices.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -42,7 +39,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
     "                [--mode classic|timed|move|onestage] [--showcase]\n"
-    "                [--screenshot FILE --frames N] [--frames N]\n";
+    "                [--screenshot FILE --frames N] [--frames N]\n"
+    "                [--games-screen leaderboards|achievements]\n";
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
@@ -52,10 +50,11 @@ struct Options {
   uint64_t seed = 0;
   bool seedGiven = false;
   bool verbose = false;
-  int mode = 1;
+  GameMode mode = GameMode::Classic;
   bool showcase = false;
   std::string screenshot;
-  long frames = 0;  // 0: run until the window closes
+  long frames = 0;          // 0: run until the window closes
+  std::string gamesScreen;  // opened once the player is signed in
   bool help = false;
 };
 
@@ -71,14 +70,6 @@ bool ParseSize(std::string_view text, int& w, int& h) {
   if (x == std::string_view::npos) return false;
   return ParseWhole(text.substr(0, x), w) && ParseWhole(text.substr(x + 1), h) && w >= 1 &&
          h >= 1 && w <= 16384 && h <= 16384;
-}
-
-std::optional<int> ParseMode(std::string_view text) {
-  if (text == "classic") return 1;
-  if (text == "timed") return 2;
-  if (text == "move") return 3;
-  if (text == "onestage") return 4;
-  return std::nullopt;
 }
 
 // False with `error` set for anything not understood.
@@ -125,12 +116,19 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.seedGiven = true;
     } else if (arg == "--mode") {
       if (!value(v)) return false;
-      auto m = ParseMode(v);
+      auto m = ModeFromOption(v);
       if (!m) {
-        error = "--mode is classic, timed, move or onestage (got \"" + std::string(v) + "\")";
+        error = "--mode is " + ModeOptionList(true) + " (got \"" + std::string(v) + "\")";
         return false;
       }
       o.mode = *m;
+    } else if (arg == "--games-screen") {
+      if (!value(v)) return false;
+      if (v != "leaderboards" && v != "achievements") {
+        error = "--games-screen is leaderboards or achievements (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      o.gamesScreen = std::string(v);
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -191,6 +189,26 @@ bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
   return stbi_write_png(path.c_str(), w, h, 4, backend.capture().data(), w * 4) != 0;
 }
 
+// One engine frame per turn, paced to the frame rate; idle stretches wait for events.
+void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o) {
+  long frames = 0;
+  bool gamesScreenPending = !o.gamesScreen.empty();
+  while (!backend.shouldClose()) {
+    if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
+    if (app.Frame().quit) break;
+    if (gamesScreenPending && sdk::GameServices::Get().IsSignedIn()) {
+      gamesScreenPending = false;
+      if (o.gamesScreen == "leaderboards") {
+        sdk::GameServices::Get().ShowLeaderboardUI();
+      } else {
+        sdk::GameServices::Get().ShowAchievementsUI();
+      }
+    }
+    if (o.frames > 0 && ++frames >= o.frames) break;
+    backend.WaitForNextFrame(app.engine());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,9 +252,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<eng::FontAtlas> fonts;
   std::unique_ptr<eng::AudioDevice> sound;
   std::thread warm([&fonts, &sound] {
-#ifdef BP_HAVE_OPENAL_DEVICE
     sound = eng::OpenOpenAlDevice();
-#endif
     WarmPictures();
     fonts = std::make_unique<eng::FontAtlas>();
   });
@@ -266,41 +282,28 @@ int main(int argc, char** argv) {
 
   if (sound) eng::Audio::Get().SetDevice(std::move(sound));
 
+  content::GameOptions game;
+  game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
+  game.seed = o.seedGiven ? o.seed : ClockSeed();
+  game.firstScene = o.showcase ? content::kShowcaseScene : 1;
+  game.mode = o.mode;
+  game.localGameServices = true;
+  game.localPlatform = true;
+  game.wakeMainLoop = &eng::GlfwBackend::Wake;
+  content::GameApp app;
+  app.Init(game, backend);
+  backend.AttachEngine(&app.engine());
+  RunWindowLoop(app, backend, o);
   int status = 0;
-  {
-    eng::Engine engine(backend);
-    backend.AttachEngine(&engine);
-    content::GameOptions game;
-    game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
-    // The platform's SDKs, in the window; their completions wake the loop when it waits.
-    sdk::LocalPlatform platform(game.dataDir, &eng::GlfwBackend::Wake);
-    platform.Install();
-    game.seed = o.seedGiven ? o.seed : ClockSeed();
-    game.firstScene = 1;
-    game.mode = o.mode;
-    content::StartGame(game);
-    if (o.showcase) {
-      content::RegisterShowcase();
-      eng::SceneManager::LoadScene(content::kShowcaseScene);
+  if (!o.screenshot.empty()) {
+    if (WritePng(o.screenshot, backend)) {
+      eng::Log::Info("window: wrote " + o.screenshot);
+    } else {
+      std::fprintf(stderr, "blockpop: cannot write the screenshot %s\n", o.screenshot.c_str());
+      status = 1;
     }
-    long frames = 0;
-    while (!backend.shouldClose()) {
-      if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
-      engine.RunFrame();
-      if (o.frames > 0 && ++frames >= o.frames) break;
-      backend.WaitForNextFrame(engine);
-    }
-    backend.LeaveForeground();
-    if (!o.screenshot.empty()) {
-      if (WritePng(o.screenshot, backend)) {
-        eng::Log::Info("window: wrote " + o.screenshot);
-      } else {
-        std::fprintf(stderr, "blockpop: cannot write the screenshot %s\n", o.screenshot.c_str());
-        status = 1;
-      }
-    }
-    backend.AttachEngine(nullptr);
   }
-  content::StopGame();
+  backend.AttachEngine(nullptr);
+  app.Shutdown();
   return status;
 }

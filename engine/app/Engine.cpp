@@ -4,6 +4,7 @@
 #include "engine/app/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneRender.h"
@@ -27,14 +28,17 @@ void Engine::RunFrame() {
   Input::Apply(input);
   Time::Advance(dt);
   Audio::Get().Update();
+  // The scene follows this frame's screen before any touch is mapped, so that a touch lands
+  // where the picture of this frame shows it.
+  if (Camera* cam = Camera::main(); cam && cam->fitToScreen) cam->fitToScreen();
   for (const Input::Touch& t : Input::touches()) {
     if (t.ended) {
-      UiEvents::Click(t.position);
+      Input::SetClickTaken(UiEvents::Click(t.position));
       break;
     }
   }
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
-    UiEvents::Click(Input::mousePosition());
+    Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
   Input::RunFrameHooks();
 

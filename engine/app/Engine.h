@@ -6,7 +6,8 @@
 namespace eng {
 
 // Runs frames in the fixed order:
-//  1 input fixed, time advanced (the first finished touch goes to the UI)
+//  1 input fixed, time advanced, the camera fitted to the screen (then the first finished
+//    touch goes to the UI)
 //  2 start-up calls  3 per-frame steps  4 routines  5 delayed calls  6 tweens
 //  7 draw, then the GUI pass twice  8 end-of-frame routines  9 destroys (and a scene load)
 class Engine {

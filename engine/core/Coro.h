@@ -1,8 +1,8 @@
 #pragma once
 
 // One place that knows where the coroutine library lives: libc++ 13 (emscripten) only has
-// the experimental header.
-#if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)
+// the experimental header, which the web build uses.
+#ifndef __EMSCRIPTEN__
 #include <coroutine>
 namespace eng::coro {
 using std::coroutine_handle;

@@ -27,6 +27,17 @@ class Input {
     return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
   }
   static bool multiTouchEnabled;
+  // The UI took this frame's finished touch (or mouse release): a button, a toggle or a
+  // raycast image lay under it. Whatever else reads the touch leaves it alone.
+  static bool clickTaken() { return _clickTaken; }
+  static void SetClickTaken(bool taken) { _clickTaken = taken; }
+  // Something drawn over the game (a platform's own screen) took this frame's input: what
+  // runs after sees no touch, release or back key.
+  static void Consume() {
+    _touches.clear();
+    _mouseUp = false;
+    _back = false;
+  }
 
   // Backend side: what the next frame sees.
   struct Frame {
@@ -40,6 +51,7 @@ class Input {
     _mouseUp = frame.mouseUp;
     _mouse = frame.mouse;
     _back = frame.back;
+    _clickTaken = false;
   }
   static void Reset() { Apply(Frame{}); }
 
@@ -57,18 +69,13 @@ class Input {
     const auto hooks = _hooks;
     for (const auto& [id, hook] : hooks) hook();
   }
-  // Nothing later in this frame sees a touch, a mouse release or the back key.
-  static void Consume() {
-    _touches.clear();
-    _mouseUp = false;
-    _back = false;
-  }
 
  private:
   static inline std::vector<Touch> _touches;
   static inline bool _mouseUp = false;
   static inline Vec2 _mouse{};
   static inline bool _back = false;
+  static inline bool _clickTaken = false;
   static inline std::vector<std::pair<int, std::function<void()>>> _hooks;
   static inline int _lastHook = 0;
 };

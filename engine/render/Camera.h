@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 
@@ -11,6 +13,10 @@ class Camera : public Behaviour {
  public:
   float orthographicSize = 5;
   Color backgroundColor = Color::FromBytes(20, 24, 40);
+  // The scene's rule for following the screen. The engine calls it on the main camera once
+  // per frame, when the frame's screen size is fixed and before any touch is mapped, so that
+  // touches and the picture see the same camera.
+  std::function<void()> fitToScreen;
 
   // The first enabled camera of the loaded scenes, or null.
   static Camera* main();

@@ -29,6 +29,12 @@ class Gui {
   // Engine side.
   static void Begin(Pass pass);
   static const std::vector<Texture>& textures() { return _textures; }
+  static void Reset() {
+    _textures.clear();
+    _pass = Pass::Layout;
+    color = Color{};
+    depth = 0;
+  }
 
  private:
   static inline Pass _pass = Pass::Layout;

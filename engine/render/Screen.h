@@ -11,9 +11,12 @@ class Screen {
     _width = width < 0 ? 0 : width;
     _height = height < 0 ? 0 : height;
   }
+  // A phone's portrait shape until the backend says otherwise.
+  static void Reset() { Set(kDefaultWidth, kDefaultHeight); }
+  static constexpr int kDefaultWidth = 1080, kDefaultHeight = 1920;
 
  private:
-  static inline int _width = 1080, _height = 1920;
+  static inline int _width = kDefaultWidth, _height = kDefaultHeight;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "engine/core/Coro.h"
@@ -9,7 +10,7 @@
 
 namespace eng {
 
-enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame };
+enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame, Until };
 
 // A routine: a coroutine owned by the behaviour that starts it. It suspends only at the
 // awaitables below; the runner resumes it when its wait is over.
@@ -20,6 +21,7 @@ class Routine {
     double deadline = 0;  // game time, for Seconds
     uint64_t frame = 0;   // frame count when the wait began
     bool waitedInEndOfFrame = false;
+    std::function<bool()> until;  // for Until
 
     Routine get_return_object() {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
@@ -61,6 +63,7 @@ inline void MarkWait(Routine::promise_type& p, WaitKind kind) {
   p.wait = kind;
   p.frame = Time::frameCount();
   p.waitedInEndOfFrame = Time::phase() == FramePhase::EndOfFrame;
+  p.until = nullptr;
 }
 }  // namespace detail
 
@@ -90,6 +93,19 @@ struct WaitEndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
     detail::MarkWait(h.promise(), WaitKind::EndOfFrame);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Resumes in the routine step of the first later frame in which `condition` holds; it is
+// asked once per frame from the next one on (so even a condition already true costs one
+// frame, as a zero-second wait does). While it waits the engine is never idle.
+struct WaitUntil {
+  std::function<bool()> condition;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const {
+    detail::MarkWait(h.promise(), WaitKind::Until);
+    h.promise().until = condition;
   }
   void await_resume() const noexcept {}
 };

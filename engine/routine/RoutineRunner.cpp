@@ -100,6 +100,8 @@ bool RoutineRunner::Due(const Entry& e, WaitKind phase) const {
       return now > p.frame;
     case WaitKind::EndOfFrame:
       return now > p.frame || !p.waitedInEndOfFrame;
+    case WaitKind::Until:
+      return now > p.frame && (!p.until || p.until());
     case WaitKind::None:
       return false;
   }
@@ -124,7 +126,9 @@ void RoutineRunner::StepRoutines(const std::function<bool()>& alive) {
   const size_t n = _routines.size();
   for (size_t i = 0; i < n && i < _routines.size(); ++i) {
     Entry& e = *_routines[i];
-    if (!Due(e, WaitKind::Seconds) && !Due(e, WaitKind::NextFrame)) continue;
+    if (!Due(e, WaitKind::Seconds) && !Due(e, WaitKind::NextFrame) && !Due(e, WaitKind::Until)) {
+      continue;
+    }
     Resume(i);
     if (!alive()) return;
   }

@@ -296,6 +296,7 @@ void World::NotifySceneLoaded(int index) {
 }
 
 void World::NotifyApplicationPause(bool paused) {
+  _applicationPaused = paused;
   const size_t n = _behaviours.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = _behaviours[i];
@@ -316,6 +317,7 @@ void World::Clear() {
   _delayedDestroys.clear();
   _pendingStart.clear();
   _pendingWake.clear();
+  _applicationPaused = false;
 }
 
 }  // namespace eng

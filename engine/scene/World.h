@@ -72,6 +72,8 @@ class World {
   void DestroySceneObjects();
   void NotifySceneLoaded(int index);
   void NotifyApplicationPause(bool paused);
+  // What the last NotifyApplicationPause said (false until one is sent).
+  bool applicationPaused() const { return _applicationPaused; }
   // Tears everything down (tests, process end).
   void Clear();
 
@@ -107,6 +109,7 @@ class World {
   std::vector<GameObject*> _roots;                   // creation order
   int _building = 0;
   size_t _liveCount = 0;
+  bool _applicationPaused = false;
 };
 
 }  // namespace eng

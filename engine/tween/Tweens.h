@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Handle.h"
 #include "engine/tween/Ease.h"
 
@@ -66,6 +67,12 @@ class Tweens {
 
   // The closed form of the punch curve: offset factor at t in [0, 1].
   static float PunchFactor(float t, int vibrato, float elasticity);
+};
+
+// A routine's wait for a tween to end (completed or killed, its target gone): it resumes in
+// the routine step of the frame after the one whose tween step ended it.
+struct WaitForTween : WaitUntil {
+  explicit WaitForTween(TweenRef tween) : WaitUntil{[tween] { return !tween.active(); }} {}
 };
 
 }  // namespace eng

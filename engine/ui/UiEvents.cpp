@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRender.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -11,6 +12,8 @@ namespace eng {
 namespace {
 
 Image* TopmostAt(Vec2 pixel) {
+  // A screen with no area shows nothing to touch.
+  if (Screen::width() <= 0 || Screen::height() <= 0) return nullptr;
   Camera* cam = Camera::main();
   if (!cam) return nullptr;
   const Vec3 w = cam->ScreenToWorldPoint(pixel);

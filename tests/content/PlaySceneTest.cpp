@@ -1,4 +1,5 @@
 #include "content/PlayScene.h"
+#include "play/PlayLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include <vector>
 
 #include "board/Block.h"
-#include "board/Main.h"
 #include "content/Art.h"
 #include "content/Game.h"
 #include "engine/app/Backend.h"
@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PlaySceneTest : public ::testing::Test {
     eng::Screen::Set(s.w, s.h);
     content::GameOptions o;
     o.firstScene = 1;
-    o.mode = static_cast<int>(mode);
+    o.mode = mode;
     content::StartGame(o);
     backend.keepDrawList = true;
     Frames(1);
@@ -103,6 +104,7 @@ const eng::DrawItem* ItemOf(const eng::DrawList& list, const GameObject* go) {
 TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
   Load({1080, 1920});
   Main& m = Ctl();
+  EXPECT_TRUE(m.Missing().empty());
   for (const eng::Template* t : {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
                                  &m.block_yellow, &m.bubbleFxPrefab, &m.scoreFxPrefab,
                                  &m.scoreBigFxPrefab, &m.excellentPsPrefab, &m.clearedPsPrefab}) {
@@ -186,30 +188,30 @@ TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
     bool side;
   };
   const Case cases[] = {
-      {1080, 1920, 577.6f, false},                      // 9:16
-      {1536, 2048, 433.2f, false},                      // 3:4
-      {1920, 1080, content::kMinViewHalfHeight, true},  // 16:9: the width fit would cut the board
-      {1024, 768, content::kMinViewHalfHeight, false},
+      {1080, 1920, 577.6f, false},             // 9:16
+      {1536, 2048, 433.2f, false},             // 3:4
+      {1920, 1080, kMinViewHalfHeight, true},  // 16:9: the width fit would cut the board
+      {1024, 768, kMinViewHalfHeight, false},
       {1080, 2400, 722.0f, false},
       {0, 0, 577.6f, false},  // no area: laid out as 1080 × 1920
       {0, 1920, 577.6f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const content::PlayLayout l = content::ComputePlayLayout(c.w, c.h);
+    const PlayLayout l = ComputePlayLayout(c.w, c.h);
     EXPECT_NEAR(l.viewHalfHeight, c.viewHalfHeight, 0.01f);
     EXPECT_EQ(l.side, c.side);
     const float aspect = c.w > 0 && c.h > 0 ? static_cast<float>(c.w) / c.h : 1080.0f / 1920;
     const eng::Rect view{-l.viewHalfHeight * aspect, l.viewCenterY - l.viewHalfHeight,
                          2 * l.viewHalfHeight * aspect, 2 * l.viewHalfHeight};
     // The board with its backdrop, and the strip for the banner below it.
-    constexpr float kE = content::kBoardExtent;
+    constexpr float kE = kBoardExtent;
     EXPECT_LE(view.x, -kE);
-    EXPECT_LE(view.y, -kE - content::kBannerStrip + 0.01f);
+    EXPECT_LE(view.y, -kE - kBannerStrip + 0.01f);
     EXPECT_GE(view.y + view.h, kE);
     ASSERT_GT(l.hudScale, 0.5f);
     EXPECT_LE(l.hudScale, 1);
-    const eng::Vec2 ext = l.side ? content::kHudColumn : content::kHudBand;
+    const eng::Vec2 ext = l.side ? kHudColumn : kHudBand;
     const eng::Rect hud{l.hudX - ext.x * l.hudScale / 2, l.hudY - ext.y * l.hudScale / 2,
                         ext.x * l.hudScale, ext.y * l.hudScale};
     EXPECT_GE(hud.x, view.x);
@@ -219,9 +221,9 @@ TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
     const bool clearOfBoard = hud.x + hud.w <= -kE || hud.y >= kE;
     EXPECT_TRUE(clearOfBoard);
   }
-  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1080, 1920).hudScale, 1);
-  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1080, 1920).viewCenterY, 0);
-  EXPECT_FLOAT_EQ(content::ComputePlayLayout(1920, 1080).hudScale, 1);
+  EXPECT_FLOAT_EQ(ComputePlayLayout(1080, 1920).hudScale, 1);
+  EXPECT_FLOAT_EQ(ComputePlayLayout(1080, 1920).viewCenterY, 0);
+  EXPECT_FLOAT_EQ(ComputePlayLayout(1920, 1080).hudScale, 1);
 }
 
 // Everything the player needs is drawn inside the camera's view, the HUD above the board and
@@ -234,7 +236,7 @@ TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
     Frames(kLaidOutFrames);
     const eng::DrawList& list = backend.lastDrawn;
     const eng::Rect view = View(list);
-    EXPECT_GE(list.orthographicSize, content::kMinViewHalfHeight - 0.01f);
+    EXPECT_GE(list.orthographicSize, kMinViewHalfHeight - 0.01f);
 
     int blocks = 0;
     for (const auto& it : list.items) {
@@ -335,27 +337,20 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   EXPECT_TRUE(pm.isPopuped());
 }
 
-// Restart and main menu are offered on both popups, bound once the controller has them.
-template <class M>
-void ExpectRestartAndMenu(GameObject* pop) {
-  for (const char* name : {"RestartButton", "MainMenuButton"}) {
-    GameObject* go = pop->Find(name);
-    ASSERT_NE(go, nullptr) << pop->name << "/" << name;
-    const auto* b = go->GetComponent<eng::Button>();
-    ASSERT_NE(b, nullptr);
-    const bool restart = std::string(name) == "RestartButton";
-    bool has = false;
-    if constexpr (requires(M & m) { m.RestartGame(); }) has = has || restart;
-    if constexpr (requires(M & m) { m.GotoMainMenu(); }) has = has || !restart;
-    EXPECT_EQ(b->interactable, has) << name;
-    EXPECT_EQ(b->handler, has ? (restart ? "RestartGame" : "GotoMainMenu") : "") << name;
-  }
-}
-
+// Restart and main menu are on both popups, bound to the controller's handlers.
 TEST_F(PlaySceneTest, PopupsOfferRestartAndMainMenu) {
   Load({1080, 1920});
-  ExpectRestartAndMenu<Main>(Ctl().pausePop.get());
-  ExpectRestartAndMenu<Main>(Ctl().gameOverPop.get());
+  for (GameObject* pop : {Ctl().pausePop.get(), Ctl().gameOverPop.get()}) {
+    for (auto [name, handler] :
+         {std::pair{"RestartButton", "RestartGame"}, std::pair{"MainMenuButton", "GotoMainMenu"}}) {
+      GameObject* go = pop->Find(name);
+      ASSERT_NE(go, nullptr) << pop->name << "/" << name;
+      const auto* b = go->GetComponent<eng::Button>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(b->interactable) << name;
+      EXPECT_EQ(b->handler, handler) << name;
+    }
+  }
 }
 
 TEST_F(PlaySceneTest, SoundToggleReportsAndShowsTheMuteState) {

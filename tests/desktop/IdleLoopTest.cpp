@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
+#include "engine/app/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -18,11 +19,7 @@ class Counter : public eng::Behaviour {
 
 class IdleLoop : public ::testing::Test {
  protected:
-  void TearDown() override {
-    eng::World::Get().Clear();
-    eng::Time::Reset();
-    eng::Application::Reset();
-  }
+  void TearDown() override { eng::EngineContext::Reset(); }
   eng::HeadlessBackend backend;
 };
 

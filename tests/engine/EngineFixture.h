@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Application.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
+#include "engine/app/EngineContext.h"
 #include "engine/app/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -25,14 +25,7 @@ class EngineTest : public ::testing::Test {
   }
   eng::World& world() { return eng::World::Get(); }
 
-  static void Reset() {
-    eng::World::Get().Clear();
-    eng::Tweens::Clear();
-    eng::SceneManager::Reset();
-    eng::Application::Reset();
-    eng::Input::Reset();
-    eng::Time::Reset();
-  }
+  static void Reset() { eng::EngineContext::Reset(); }
 
   eng::HeadlessBackend backend;
   eng::Engine engine{backend};

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
+#include "engine/render/Screen.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -133,6 +137,41 @@ TEST_F(EngineTest, ObjectsMadeDuringAFrameStartInTheNext) {
   world().Create("spawner")->AddComponent<Spawner>(&trace);
   Frames(3);
   EXPECT_EQ(trace, (Trace{"child start 2"}));
+}
+
+// The camera follows the frame's screen before the frame's touch is mapped: the click and
+// the per-frame step both see the camera that frame draws.
+TEST_F(EngineTest, TheCameraIsFittedBeforeTheFramesTouchIsMapped) {
+  Trace trace;
+  class Step : public eng::Behaviour {
+   public:
+    explicit Step(Trace* t) : _t(t) {}
+    void Update() override { _t->push_back("update"); }
+    Trace* _t;
+  };
+  auto* cam = world().Create("camera")->AddComponent<eng::Camera>();
+  cam->orthographicSize = 100;
+  // Wide screens look 500 units to the right.
+  cam->fitToScreen = [&trace, cam] {
+    trace.push_back("fit");
+    cam->gameObject()->localPosition.x = eng::Screen::width() > eng::Screen::height() ? 500 : 0;
+  };
+  eng::GameObject* target = world().Create("target");
+  target->localPosition = {500, 0, 0};
+  auto* image = target->AddComponent<eng::Image>();
+  image->size = {20, 20};
+  auto* button = target->AddComponent<eng::Button>();
+  button->onClick = [&trace] { trace.push_back("click"); };
+  world().Create("step")->AddComponent<Step>(&trace);
+  eng::Screen::Set(1080, 1920);
+  Frames(1);
+  trace.clear();
+
+  eng::Screen::Set(1920, 1080);
+  backend.next.touches.push_back({{960, 540}, true});
+  Frames(1);
+  EXPECT_EQ(trace, (Trace{"fit", "click", "update"}));
+  EXPECT_TRUE(eng::Input::clickTaken());
 }
 
 }  // namespace

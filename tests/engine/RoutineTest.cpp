@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tweens.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -44,6 +48,15 @@ class Stepper : public eng::Behaviour {
     Mark("old scene still here");
     co_await eng::NextFrame{};
     Mark("must not resume in the new scene");
+  }
+  eng::Routine Until(std::function<bool()> condition) {
+    Mark("until begin");
+    co_await eng::WaitUntil{std::move(condition)};
+    Mark("until end");
+  }
+  eng::Routine TweenEnd(eng::TweenRef tween) {
+    co_await eng::WaitForTween{tween};
+    Mark("tween over");
   }
   void Ping() { Mark("ping"); }
 };
@@ -173,6 +186,56 @@ TEST_F(RoutineTest, ZeroOrNegativeDelayRunsNextFrameAndCancelWorks) {
   EXPECT_FALSE(s->IsInvoking("Other"));
   Frames(20);
   EXPECT_EQ(s->trace, (Trace{"ping@1", "ping@1"}));
+}
+
+// A condition is first asked in the frame after the wait began, then once per frame; the
+// routine resumes in the routine step of the frame in which it holds, and the engine keeps
+// frames coming meanwhile.
+TEST_F(RoutineTest, WaitUntilResumesInTheFrameItsConditionHolds) {
+  for (const int trueFrom : {0, 1, 5}) {
+    Reset();
+    Stepper* s = Make();
+    int asked = 0;
+    s->StartRoutine(s->Until([&] {
+      ++asked;
+      return static_cast<int>(eng::Time::frameCount()) >= trueFrom;
+    }));
+    EXPECT_EQ(asked, 0) << "not asked inside the starting call";
+    Frames(1);
+    if (trueFrom > 1) {
+      EXPECT_FALSE(engine.idle()) << "a pending condition keeps frames coming";
+    }
+    Frames(9);
+    const int resumedAt = std::max(trueFrom, 1);
+    EXPECT_EQ(s->trace, (Trace{"until begin@0", "until end@" + std::to_string(resumedAt)}));
+    EXPECT_EQ(asked, resumedAt);
+  }
+}
+
+// A tween of 0.1 s made in frame 0 first advances in frame 1 and ends in frame 6's tween
+// step; a routine waiting on it resumes in frame 7. A killed tween, or one whose target
+// goes, also ends the wait.
+TEST_F(RoutineTest, WaitForTweenResumesAfterTheTweenEnds) {
+  Stepper* s = Make();
+  eng::GameObject* target = world().Create("target");
+  s->StartRoutine(s->TweenEnd(eng::Tweens::MoveX(target, 10, 0.1f)));
+  Frames(10);
+  EXPECT_EQ(s->trace, (Trace{"tween over@7"}));
+  EXPECT_EQ(target->localPosition.x, 10.0f);
+
+  s->trace.clear();
+  eng::TweenRef killed = eng::Tweens::MoveX(target, 0, 5.0f);
+  s->StartRoutine(s->TweenEnd(killed));
+  Frames(3);
+  killed.Kill();
+  Frames(1);
+  EXPECT_EQ(s->trace, (Trace{"tween over@14"}));
+
+  s->trace.clear();
+  s->StartRoutine(s->TweenEnd(eng::Tweens::MoveX(target, 0, 5.0f)));
+  world().Destroy(target);
+  Frames(3);
+  EXPECT_EQ(s->trace.size(), 1u);
 }
 
 }  // namespace

@@ -126,4 +126,39 @@ TEST_F(UIManagerTest, PopupDuringDismissalSurvivesIt) {
   EXPECT_EQ(second->localScale, (eng::Vec3{1, 1, 1}));
 }
 
+// Dismissals that overlap one another or a new presentation still end with everything gone
+// and nothing tracked: a second Popoff during the shrink, a popup presented and dismissed
+// during the first one's wait, the same popup presented again during its own dismissal.
+TEST_F(UIManagerTest, OverlappingDismissalsEndWithNothingTrackedOrDimmed) {
+  struct Case {
+    const char* what;
+    int delay;   // frames after the first Popoff
+    int action;  // 0: Popoff again, 1: present and dismiss another, 2: present the same again
+  };
+  for (const Case& c :
+       {Case{"popoff twice", 5, 0}, Case{"another between", 5, 1}, Case{"same again", 5, 2}}) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    UIManager* ui = MakeManager();
+    const eng::Handle<GameObject> first(MakePopup("First"));
+    const eng::Handle<GameObject> second(MakePopup("Second"));
+    ui->Popup(first.get());
+    Frames(kTweenFrames);
+    ui->Popoff();
+    Frames(c.delay);
+    if (c.action == 0) ui->Popoff();
+    if (c.action == 1) {
+      ui->Popup(second.get());
+      ui->Popoff();
+    }
+    if (c.action == 2) ui->Popup(first.get());
+    Frames(2 * kTweenFrames);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(static_cast<bool>(second), c.action != 1);
+    EXPECT_FALSE(ui->currentPop);
+    EXPECT_FALSE(ui->popupShown);
+    EXPECT_FALSE(dimming->activeSelf());
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "play/ParticleSortOrder.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "board/Main.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "tools/driver/Driver.h"
 
 // The whole game in-process through the headless driver, with the play scene loaded: tests

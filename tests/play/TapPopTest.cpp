@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <utility>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "tests/play/PlayFixture.h"
 
@@ -128,7 +132,8 @@ TEST_F(TapPop, TappingAnotherGroupMovesTheHighlight) {
 }
 
 TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
-  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}}));
+  // A second pair keeps the board from ending (and its bonus count from popping).
+  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}, {9, 0, 4}, {9, 1, 4}}));
   Tap(4, 9);
   Events();
   Tap(5, 9);
@@ -323,10 +328,10 @@ TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
   }
 }
 
-// Input comes back before a pop's column slide has finished, so a second pop can reach the
-// moves count first. The last move ends the game once, the count stays at 0 (not -1), and the label
-// comes home after warnings that overlap.
-TEST_F(TapPop, TwoPopsInFlightOnTheLastMoveEndTheGameOnce) {
+// Input comes back before a pop's column slide has finished, so a second pop could start
+// while the last move is still on its way: it is refused, the last move ends the game once,
+// the count stays at 0 and the label comes home.
+TEST_F(TapPop, NoPopBeyondTheLastMove) {
   board::Grid g = Checker({{0, 0, 0}, {0, 1, 0}, {6, 9, 4}, {7, 9, 4}});
   for (int y = 2; y < 10; ++y) g.Set(0, y, board::kEmpty);
   PlayOn(g, GameMode::Move);
@@ -342,13 +347,126 @@ TEST_F(TapPop, TwoPopsInFlightOnTheLastMoveEndTheGameOnce) {
   EXPECT_EQ(Selected().size(), 2u);
   Tap(5, 9);
   RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
+  EXPECT_EQ(Selected().size(), 2u) << "the 41st pop does not start";
   EXPECT_EQ(m.remainMoves, 0);
   EXPECT_EQ(Label(m.modeNumberText), "0");
   EXPECT_TRUE(m._finished);
+  EXPECT_TRUE(m.IsRoutineRunning("MoveGameFinished"));
   Frames(40);
   EXPECT_EQ(label->position().x, home.x);
   EXPECT_EQ(label->position().y, home.y);
   EXPECT_EQ(label->localScale.x, 1.0f);
+  RunUntil([&] { return m._gameOverPopRequested; }, 600);
+  EXPECT_EQ(m.score, 20) << "only the 40th move scored";
+}
+
+// The warning brings the label home to where the current layout puts its group: turned from
+// landscape (a HUD column left of the board) to portrait (a band above it) between two
+// warnings, or even during one, the counter ends beside its caption, not at its old place.
+TEST_F(TapPop, TheMovesWarningComesHomeToTheCurrentLayout) {
+  Cmd("screen 1920 1080");
+  PlayOn(Checker({{3, 9, 0}, {4, 9, 0}}), GameMode::Move);
+  Main& m = *main();
+  eng::GameObject* label = m.modeNumberText->gameObject();
+  const eng::Vec3 local = label->localPosition;
+  const auto popPair = [&] {
+    m.ReplaceBoard(Checker({{3, 9, 0}, {4, 9, 0}}));
+    Tap(3, 9);
+    Tap(3, 9);
+    RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
+  };
+  // Where the layout puts the label: its group's place plus its own offset, scaled.
+  const auto expected = [&] {
+    const eng::GameObject* group = m.modeGo.get();
+    return group->position() + eng::Vec3{local.x, local.y, 0} * group->lossyScale().x;
+  };
+  m.remainMoves = 6;
+  popPair();  // first warning, in landscape
+  Frames(35);
+  EXPECT_NEAR(label->position().x, expected().x, 0.01f);
+  const float landscapeX = label->position().x;
+  EXPECT_LT(landscapeX, -320) << "beside the board";
+
+  Cmd("screen 1080 1920");
+  Frames(1);
+  popPair();  // second warning, in portrait
+  Frames(35);
+  EXPECT_GT(label->position().x, -320) << "not left at the landscape place";
+  EXPECT_NEAR(label->position().x, expected().x, 0.01f);
+  EXPECT_NEAR(label->position().y, expected().y, 0.01f);
+
+  popPair();  // a warning during which the screen turns
+  Frames(10);
+  Cmd("screen 1920 1080");
+  Frames(30);
+  EXPECT_NEAR(label->position().x, expected().x, 0.01f);
+  EXPECT_NEAR(label->position().x, landscapeX, 0.01f);
+  EXPECT_EQ(label->localScale.x, 1.0f);
+}
+
+// In the frame a screen turns, the touch is mapped with the camera that frame draws: a touch
+// at the drawn centre of cell (0, 0) of the new shape selects (0, 0), and so does the
+// driver's `tap 0 0` right after `screen`.
+TEST_F(TapPop, ATouchInTheFrameOfAResizeLandsOnTheDrawnCell) {
+  PlayOn(Checker());
+  Main& m = *main();
+  const eng::Vec3 centre = m.CellPosition(0, 0) + eng::Vec3{32, 32, 0};
+  Cmd("screen 1920 1080");
+  Frames(1);
+  const eng::Vec2 landscape = eng::Camera::main()->WorldToScreenPoint(centre);
+  Cmd("screen 1080 1920");
+  Frames(1);
+  Cmd("screen 1920 1080");
+  Cmd("touch " + std::to_string(landscape.x) + " " + std::to_string(landscape.y));
+  Frames(1);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(0, 0)));
+
+  m.CancelAllOtherSelectedBlocks();
+  Cmd("screen 1080 1920");
+  Cmd("tap 9 9");
+  Frames(1);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(9, 9)));
+}
+
+// A screen with no area shows nothing, so it takes no touch: not the centre cell, and a
+// second touch pops nothing.
+TEST_F(TapPop, AScreenWithNoAreaTakesNoTouch) {
+  PlayOn(Checker({{5, 5, 0}, {5, 6, 0}}));
+  for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 1920}, std::pair{1080, 0}}) {
+    Cmd("screen " + std::to_string(w) + " " + std::to_string(h));
+    Frames(1);
+    Cmd("touch 540 960");
+    Frames(1);
+    Cmd("touch 540 960");
+    Frames(5);
+    EXPECT_TRUE(Selected().empty()) << w << "x" << h;
+    EXPECT_FALSE(PopRunning());
+    EXPECT_TRUE(Sounds().empty());
+  }
+  EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 100);
+}
+
+// A click the UI takes (here a button laid over the board) reaches its handler and never
+// the board as well.
+TEST_F(TapPop, AClickTheUiTakesDoesNotReachTheBoard) {
+  PlayOn(Checker());
+  eng::GameObject* over = eng::World::Get().Create("Over", Main::CanvasObject());
+  over->localPosition = main()->CellPosition(4, 4) + eng::Vec3{32, 32, 0};
+  over->localPosition.z = 0;
+  auto* image = over->AddComponent<eng::Image>();
+  image->size = {64, 64};
+  image->raycastTarget = true;
+  int clicks = 0;
+  auto* button = over->AddComponent<eng::Button>();
+  button->onClick = [&clicks] { ++clicks; };
+  Frames(1);
+  Tap(4, 4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Count(Sounds(), "Bubble click"), 0);
+  Tap(5, 5);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_THAT(Selected(), ElementsAre(Pair(5, 5))) << "a tap beside it still reaches the board";
 }
 
 // A pop while the lay-out is still starting the rows' falls: the lay-out passes over the

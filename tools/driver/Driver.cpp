@@ -16,7 +16,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
-#include "tools/driver/PlatformCommands.h"
 
 namespace driver {
 
@@ -67,12 +66,13 @@ Driver::Driver(const content::GameOptions& options) {
   eng::SceneManager::onLoaded = [this](int index) { AddEvent("scene", {{"index", index}}); };
   eng::Application::onOpenURL = [this](const std::string& url) { AddEvent("url", {{"url", url}}); };
   eng::Application::onQuit = [this] { AddEvent("quit", Json::object()); };
-  eng::Screen::Set(1080, 1920);
-  _engine = std::make_unique<eng::Engine>(_backend);
+  eng::Screen::Reset();
   RegisterCoreCommands();
   RegisterGameCommands(*this);
+  RegisterGamesCommands(*this);
+  RegisterEndCommands(*this);
   RegisterPlatformCommands(*this);
-  content::StartGame(options);
+  _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
     Json fields = Json::object();
@@ -94,8 +94,7 @@ Driver::Driver(const content::GameOptions& options) {
 Driver::~Driver() {
   for (const auto& cleanup : _cleanups) cleanup();
   eng::Log::RemoveSink(_logSink);
-  _engine.reset();
-  content::StopGame();
+  _app.Shutdown();
 }
 
 void Driver::AddCommand(std::string name, Command command) {
@@ -103,6 +102,10 @@ void Driver::AddCommand(std::string name, Command command) {
 }
 
 void Driver::AddStatePart(StatePart part) { _stateParts.push_back(std::move(part)); }
+
+void Driver::AddPlatformKey(std::string key, PlatformKey set) {
+  _platformKeys[std::move(key)] = std::move(set);
+}
 
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
@@ -121,7 +124,7 @@ void Driver::AddEvent(std::string_view type, Json fields) {
 }
 
 void Driver::RunFrames(int n) {
-  for (int i = 0; i < n; ++i) _engine->RunFrame();
+  for (int i = 0; i < n; ++i) _app.Frame();
 }
 
 std::optional<std::string> Driver::Handle(std::string_view line) {
@@ -280,6 +283,16 @@ void Driver::RegisterCoreCommands() {
     }
     return "press: no active control of this scene is bound to \"" + a[0] + "\"" +
            (arg.empty() ? "" : " with argument " + arg);
+  });
+  AddCommand("platform", [this](const Args& a, Json&) -> std::optional<std::string> {
+    auto it = a.empty() ? _platformKeys.end() : _platformKeys.find(a[0]);
+    if (a.size() != 2 || it == _platformKeys.end()) {
+      std::string keys;
+      for (const auto& [name, set] : _platformKeys) keys += (keys.empty() ? "" : ", ") + name;
+      if (a.size() != 2) return "usage: platform KEY VALUE (keys: " + keys + ")";
+      return "platform: unknown key \"" + a[0] + "\" (keys: " + keys + ")";
+    }
+    return it->second(a[1]);
   });
   AddCommand("state", [this](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: state");

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/Game.h"
+#include "content/GameApp.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
 
@@ -38,6 +38,9 @@ class Driver {
 
   void AddCommand(std::string name, Command command);
   void AddStatePart(StatePart part);
+  // One key of `platform KEY VALUE`: takes the value, or returns an error text.
+  using PlatformKey = std::function<std::optional<std::string>(const std::string& value)>;
+  void AddPlatformKey(std::string key, PlatformKey set);
   // Runs when the driver goes (hooks that point back at it are taken down there).
   void AddCleanup(std::function<void()> cleanup);
   // Records an event for the next `events` reply (frame and t are added).
@@ -45,7 +48,7 @@ class Driver {
 
   void RunFrames(int n);
   eng::HeadlessBackend& backend() { return _backend; }
-  eng::Engine& engine() { return *_engine; }
+  eng::Engine& engine() { return _app.engine(); }
 
   // Argument parsing shared by commands: nullopt when not a number in [lo, hi].
   static std::optional<long long> ParseInt(std::string_view text, long long lo, long long hi);
@@ -58,9 +61,10 @@ class Driver {
   void RegisterCoreCommands();
 
   eng::HeadlessBackend _backend;
-  std::unique_ptr<eng::Engine> _engine;
+  content::GameApp _app;
   std::map<std::string, Command, std::less<>> _commands;
   std::vector<StatePart> _stateParts;
+  std::map<std::string, PlatformKey, std::less<>> _platformKeys;
   std::vector<std::function<void()>> _cleanups;
   // Events wait here until the next `events` reply. Log lines (a busy frame has dozens) are
   // kept as plain records and turned into JSON only then.
@@ -81,5 +85,12 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
+// The scripted game services: installed for the driver's lifetime, their reports as events.
+void RegisterGamesCommands(Driver& driver);
+// The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.
+void RegisterEndCommands(Driver& driver);
+// The scripted ads, consent, review and dialog stand-ins (`platform` keys, `ad`, `dialog`):
+// installed for the driver's lifetime, their calls as events.
+void RegisterPlatformCommands(Driver& driver);
 
 }  // namespace driver

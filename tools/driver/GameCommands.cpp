@@ -1,28 +1,14 @@
 #include <string>
 
-#include "board/Main.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 #include "tools/driver/Driver.h"
 
 namespace driver {
 
 namespace {
-
-const char* ModeName(GameMode mode) {
-  switch (mode) {
-    case GameMode::Classic:
-      return "Classic";
-    case GameMode::Timed:
-      return "Timed";
-    case GameMode::Move:
-      return "Move";
-    case GameMode::OneStage:
-      return "OneStage";
-  }
-  return "unknown";
-}
 
 const char* PopupStateName(PopupManager::State state) {
   switch (state) {
@@ -121,18 +107,10 @@ Json PlayState(const Main& m) {
 
 void RegisterGameCommands(Driver& driver) {
   driver.AddCommand("mode", [](const Args& a, Json&) -> std::optional<std::string> {
-    if (a.size() != 1) return std::string("usage: mode classic|timed|move|onestage");
-    if (a[0] == "classic") {
-      Main::gameMode = GameMode::Classic;
-    } else if (a[0] == "timed") {
-      Main::gameMode = GameMode::Timed;
-    } else if (a[0] == "move") {
-      Main::gameMode = GameMode::Move;
-    } else if (a[0] == "onestage") {
-      Main::gameMode = GameMode::OneStage;
-    } else {
-      return "mode: unknown mode \"" + a[0] + "\" (classic, timed, move or onestage)";
-    }
+    if (a.size() != 1) return "usage: mode " + ModeOptionList(false);
+    const std::optional<GameMode> mode = ModeFromOption(a[0]);
+    if (!mode) return "mode: unknown mode \"" + a[0] + "\" (" + ModeOptionList(true) + ")";
+    Main::gameMode = *mode;
     return std::nullopt;
   });
 
@@ -161,8 +139,10 @@ void RegisterGameCommands(Driver& driver) {
     if (!x || !y) return std::string("tap: X and Y must be whole numbers from -10 to 19");
     const Main* m = Main::current.get();
     if (!m) return std::string("tap: the play scene is not loaded");
-    const eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::main();
     if (!cam) return std::string("tap: the scene has no camera");
+    // Mapped with the camera the next frame draws: after a `screen` the scene refits first.
+    if (cam->fitToScreen) cam->fitToScreen();
     const float half = Main::BLOCK_SIZE / 2;
     const eng::Vec3 centre =
         m->CellPosition(static_cast<int>(*x), static_cast<int>(*y)) + eng::Vec3{half, half, 0};
@@ -177,7 +157,7 @@ void RegisterGameCommands(Driver& driver) {
   });
 
   driver.AddStatePart([](Json& s) {
-    s["gameMode"] = ModeName(Main::gameMode);
+    s["gameMode"] = ModeInfo(Main::gameMode).name;
     s["continueMode"] = Main::continueMode;
     if (const Main* m = Main::current.get()) s["play"] = PlayState(*m);
     if (const PopupManager* pm = PopupManager::instance.get()) {

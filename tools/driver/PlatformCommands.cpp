@@ -1,31 +1,21 @@
-#include "tools/driver/PlatformCommands.h"
-
-#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "sdk/platform/ScriptedPlatform.h"
 #include "services/AdManager.h"
+#include "tools/driver/Driver.h"
 
 namespace driver {
 
 namespace {
-
-// Keys of other stand-ins, per driver.
-std::map<const Driver*, std::map<std::string, PlatformKey>>& ExtraKeys() {
-  static std::map<const Driver*, std::map<std::string, PlatformKey>> keys;
-  return keys;
-}
 
 Json DialogJson(const sdk::NativeDialog& d) {
   return {{"title", d.title}, {"message", d.message}, {"buttons", d.buttons}};
 }
 
 }  // namespace
-
-void AddPlatformKey(Driver& driver, const std::string& key, PlatformKey handler) {
-  ExtraKeys()[&driver][key] = std::move(handler);
-}
 
 void RegisterPlatformCommands(Driver& driver) {
   auto platform = std::make_shared<sdk::ScriptedPlatform>();
@@ -46,18 +36,15 @@ void RegisterPlatformCommands(Driver& driver) {
         "ad",
         {{"call", "ShowFullBanner"}, {"delay", Driver::Round(delay)}, {"gameOver", gameOver}});
   };
-  driver.AddCleanup([platform, d]() mutable {
+  driver.AddCleanup([platform]() mutable {
     AdManager::onShowFullBanner = nullptr;
-    ExtraKeys().erase(d);
     platform.reset();
   });
 
-  driver.AddCommand("platform", [p, d](const Args& a, Json&) -> std::optional<std::string> {
-    if (a.size() != 2) return std::string("usage: platform KEY VALUE");
-    auto& extra = ExtraKeys()[d];
-    if (auto it = extra.find(a[0]); it != extra.end()) return it->second(a[1]);
-    return p->Set(a[0], a[1]);
-  });
+  for (const char* key : {"network", "consent", "ads.interstitial", "ads.rewarded", "ads.latency",
+                          "review", "dialogs"}) {
+    driver.AddPlatformKey(key, [p, key](const std::string& value) { return p->Set(key, value); });
+  }
   driver.AddCommand("ad", [p](const Args& a, Json&) -> std::optional<std::string> {
     if (a.size() != 1) return std::string("usage: ad reward|close|fail");
     if (a[0] == "reward") return p->RewardAd();

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <string>
 
-#include "board/Main.h"
-#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 namespace {
 
@@ -59,6 +58,7 @@ eng::Routine Main::ShowScoreParticle(int score, eng::Vec3 pos) {
   eng::Tweens::Move(go, to, score_move_time);
   eng::Tweens::Scale(go, eng::Vec3{0, 0, 0}, score_move_time).SetEase(eng::Ease::InExpo);
   co_await eng::WaitSeconds{score_move_time - 0.1f};
+  _pointsInFlight -= score;
   IncreaseScore(score);
   world.Destroy(number.get(), 2.0f);
 }
@@ -149,14 +149,3 @@ void Main::PopExcellentFx() {
 }
 
 eng::GameObject* Main::CanvasObject() { return eng::World::Get().Find("Canvas"); }
-
-void ParticleSortOrder::Awake() {
-  std::vector<eng::Graphic*> renderers;
-  gameObject()->GetComponentsInChildren(renderers, true);
-  for (eng::Graphic* g : renderers) {
-    eng::GameObject* owner = g->gameObject();
-    if (!owner->GetComponent<eng::ParticleSystem>()) continue;
-    eng::Log::Info("Changing sortingLayerName of " + owner->name + " to Foreground");
-    g->sortingLayer = eng::SortingLayer::Foreground;
-  }
-}

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "board/Main.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/Main.h"
 
 namespace {
 
@@ -119,21 +119,13 @@ eng::Routine Main::routineForLayAllBlocks() {
   const BannerLine line1 = FindLine(panel, "Line1");
   const BannerLine line2 = FindLine(panel, "Line2");
   const BannerLine line3 = FindLine(panel, "Line3");
-  const GameMode mode = gameMode;
-  if (mode == GameMode::Classic) {
-    SetLineText(line1, "Stage : " + std::to_string(currentStage));
-    SetLineText(line2, "Target Score is");
-    SetLineText(line3, std::to_string(targetScore));
-  } else if (mode == GameMode::Move) {
-    SetLineText(line1, "Get Ready");
-    SetLineText(line2, std::to_string(remainMoves) + " Moves Left");
-    SetLineText(line3, "");
-  } else if (mode == GameMode::Timed) {
-    SetLineText(line1, "Get Ready");
-    SetLineText(line2, std::to_string(remainTime) + " Seconds Left");
-    SetLineText(line3, "");
-  }
-  if (mode == GameMode::Classic || mode == GameMode::Move || mode == GameMode::Timed) {
+  const GameModeInfo& mode = ModeInfo(gameMode);
+  const bool banner = !mode.banner[0].empty() || !mode.banner[1].empty();
+  if (banner) {
+    const int32_t number = ModeNumber();
+    SetLineText(line1, BannerLineText(mode.banner[0], currentStage, number));
+    SetLineText(line2, BannerLineText(mode.banner[1], currentStage, number));
+    SetLineText(line3, BannerLineText(mode.banner[2], currentStage, number));
     PlaceLineOutside(line1);
     PlaceLineOutside(line2);
     PlaceLineOutside(line3);
@@ -142,7 +134,7 @@ eng::Routine Main::routineForLayAllBlocks() {
     SlideLineIn(line1);
     co_await eng::WaitSeconds{0.7f};
     SlideLineIn(line2);
-    if (mode == GameMode::Classic) {
+    if (!mode.banner[2].empty()) {
       co_await eng::WaitSeconds{0.7f};
       SlideLineIn(line3);
     }
@@ -179,11 +171,11 @@ eng::Routine Main::routineForLayAllBlocks() {
     co_await eng::WaitEndOfFrame{};
   }
 
-  if (mode == GameMode::Classic) {
+  if (mode.stages) {
     co_await eng::WaitSeconds{1.0f};
     checkStageCleared();
     _onProcessing = false;
-  } else if (mode == GameMode::Timed) {
+  } else if (mode.end == GameEnd::OutOfTime) {
     co_await eng::WaitSeconds{1.0f};
     timedGameStarted = true;
     _onProcessing = false;

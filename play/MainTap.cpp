@@ -1,7 +1,8 @@
 #include <cmath>
 
-#include "board/Main.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "play/Main.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ int CellNumber(float world, int cells) {
 
 void Main::HandleTouchEnded(Finger finger) {
   if (PopupIsUp()) return;
+  // With no area there is no picture to touch (the camera would map every point to its
+  // centre).
+  if (eng::Screen::width() <= 0 || eng::Screen::height() <= 0) return;
   const eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
   const eng::Vec3 p = cam->ScreenToWorldPoint({finger.x, finger.y});

@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "board/Main.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "play/Main.h"
 
 eng::Routine Main::PopThisBlock(int x, int y) {
   board::Group group;
@@ -16,8 +16,13 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const Block* tapped = BlockAt(x, y);
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
+  // The 40th move may still be on its way: no pop beyond it.
+  if (ModeInfo(gameMode).end == GameEnd::OutOfMoves && remainMoves - _popsInFlight <= 0) co_return;
 
   userInputEnabled = false;
+  ++_popsInFlight;
+  _removing = blockList;
+  _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();
@@ -26,7 +31,10 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     Block* b = BlockAt(index.row, index.col);
     // Only something outside the game (the driver's board command) removes blocks while a
     // pop runs; such a cell is passed over.
-    if (!b) continue;
+    if (!b) {
+      _pointsInFlight -= board::BlockScore(i);
+      continue;
+    }
     PlaySound("Bubble pop", 1.0f + 0.1f * static_cast<float>(i));
     const eng::Vec3 fxPos = b->gameObject()->position() + eng::Vec3{32, 32, 0};
     const eng::Vec3 burstPoint{fxPos.x, fxPos.y, 0};
@@ -39,6 +47,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     co_await eng::WaitEndOfFrame{};
   }
 
+  _removing.clear();
   StartRoutine("ShowScoreFx", ShowScoreFx(ScoreByBlockCount(getBlockCount), touchBlockPos));
   StartRoutine("ShowGoodPopEffect", ShowGoodPopEffect(getBlockCount));
   CheckAchievement(getBlockCount, 0);
@@ -83,48 +92,47 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
-  switch (gameMode) {
-    case GameMode::Classic:
-    case GameMode::OneStage:
-      if (!_finished && CheckStageFinished()) {
-        // The bonus count takes over from here once it exists; the board stays finished.
-        _finished = true;
-      }
-      break;
-    case GameMode::Timed:
-      fillEmptyBlocks();
-      break;
-    case GameMode::Move: {
-      // A pop that began before the last move ended does not count below zero.
-      if (remainMoves > 0) --remainMoves;
-      SetLabel(modeNumberText, remainMoves);
-      if (remainMoves <= tickStartRemainMove) {
-        if (eng::Text* t = modeNumberText.get()) {
-          eng::GameObject* go = t->gameObject();
-          // A warning still running would hand its mid-flight position on as the home
-          // position; the label's first home is kept instead.
-          if (!_modeNumberHomeKnown) {
-            _modeNumberHome = go->position();
-            _modeNumberHomeKnown = true;
-          }
-          eng::Tweens::Kill(go);
-          const eng::Vec3 P = _modeNumberHome;
-          go->SetPosition({320, 240, P.z});
-          t->SetAlpha(1);
-          go->localScale = {10, 10, 10};
-          eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
-          eng::Tweens::Move(go, P, 0.5f);
-          eng::Tweens::Fade(t, 1, 0.5f);
-        }
-      }
-      fillEmptyBlocks();
-      if (remainMoves == 0 && !_finished) {
-        // The end-of-game sequence takes over from here once it exists.
-        _finished = true;
-      }
-      break;
-    }
+  // The mode's rule. A pop started during this one's slides is still changing the board:
+  // the last pop in flight decides whether it has ended.
+  --_popsInFlight;
+  const GameModeInfo& mode = ModeInfo(gameMode);
+  if (mode.end == GameEnd::BoardCleared && !_finished && _popsInFlight == 0 &&
+      CheckStageFinished()) {
+    _finished = true;
+    StartRoutine("calculateBonusScore", calculateBonusScore());
   }
+  if (mode.end == GameEnd::OutOfMoves) {
+    // A pop that began before the last move ended does not count below zero.
+    if (remainMoves > 0) --remainMoves;
+    SetLabel(modeNumberText, remainMoves);
+    if (remainMoves <= tickStartRemainMove) ShowMovesWarning();
+  }
+  if (mode.refills) fillEmptyBlocks();
+  if (mode.end == GameEnd::OutOfMoves && remainMoves == 0 && !_finished) {
+    _finished = true;
+    StartRoutine("MoveGameFinished", MoveGameFinished());
+  }
+}
+
+void Main::ShowMovesWarning() {
+  eng::Text* t = modeNumberText.get();
+  if (!t) return;
+  eng::GameObject* go = t->gameObject();
+  // The label's place within its group. A warning still running would hand its mid-flight
+  // place on, so the first one is kept; the group stands wherever the current layout puts
+  // it, so the label comes home there even if the screen turns during the flight.
+  if (!_modeNumberHomeKnown) {
+    _modeNumberHome = go->localPosition;
+    _modeNumberHomeKnown = true;
+  }
+  eng::Tweens::Kill(go);
+  go->SetPosition({320, 240, go->position().z});
+  t->SetAlpha(1);
+  go->localScale = {10, 10, 10};
+  eng::Tweens::Scale(go, eng::Vec3{1, 1, 1}, 0.5f);
+  eng::Tweens::LocalMoveX(go, _modeNumberHome.x, 0.5f);
+  eng::Tweens::LocalMoveY(go, _modeNumberHome.y, 0.5f);
+  eng::Tweens::Fade(t, 1, 0.5f);
 }
 
 int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }

@@ -1,0 +1,75 @@
+#include <string>
+
+#include "content/Art.h"
+#include "content/PlaySceneParts.h"
+#include "content/SceneKit.h"
+#include "frontend/PopupManager.h"
+
+namespace content {
+
+using eng::GameObject;
+using kit::kCaption;
+using kit::kPanelText;
+using kit::kPanelTitle;
+using kit::kWhite;
+
+namespace {
+
+void ClosePopup() {
+  if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
+}
+
+// Restart and main menu. A press also closes the popup the button sits on (the controller's
+// operations close none).
+void AddRestartAndMenu(GameObject* pop, float top, art::ButtonStyle restartStyle,
+                       const char* restartCaption, eng::Handle<Main> main) {
+  kit::MakeButton("RestartButton", pop, {0, top, 0}, restartStyle, {330, 96}, restartCaption,
+                  "RestartGame", [main] {
+                    ClosePopup();
+                    if (Main* m = main.get()) m->RestartGame();
+                  });
+  kit::MakeButton("MainMenuButton", pop, {0, top - 110, 0}, art::ButtonStyle::Grey, {330, 96},
+                  "MAIN MENU", "GotoMainMenu", [main] {
+                    ClosePopup();
+                    if (Main* m = main.get()) m->GotoMainMenu();
+                  });
+}
+
+}  // namespace
+
+GameObject* BuildStageInfo(GameObject* canvas) {
+  GameObject* panel = kit::Band("stageInfoGo", canvas, {0, 40, 0}, {2000, 250});
+  const float ys[3] = {70, 0, -72};
+  const float sizes[3] = {48, 40, 62};
+  const eng::Color colors[3] = {kWhite, kCaption, kWhite};
+  for (int i = 0; i < 3; ++i) {
+    kit::TextObject("Line" + std::to_string(i + 1), panel, {0, ys[i], 0}, "", sizes[i], colors[i],
+                    {600, sizes[i] * 1.3f});
+  }
+  return panel;
+}
+
+GameObject* BuildBonusPanel(GameObject* canvas) {
+  GameObject* panel = kit::Band("bonusScoreGo", canvas, {0, -20, 0}, {2000, 170});
+  kit::TextObject("Bonus Score", panel, {0, 30, 0}, "", 44, kCaption, {600, 56});
+  kit::TextObject("Remain Block", panel, {0, -36, 0}, "", 32, kWhite, {600, 44});
+  return panel;
+}
+
+GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
+  GameObject* pop = kit::Popup("pausePop", canvas, {500, 520}, "PAUSED");
+  kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, "RESUME",
+                  "closeCurrentPopup", ClosePopup);
+  AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, "RESTART", main);
+  return pop;
+}
+
+GameObject* BuildGameOverPopup(GameObject* canvas, eng::Handle<Main> main) {
+  GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, "GAME OVER");
+  kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 28, kPanelText, {400, 36});
+  kit::TextObject("Score", pop, {0, 60, 0}, "0", 72, kPanelTitle, {460, 84});
+  AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN", main);
+  return pop;
+}
+
+}  // namespace content

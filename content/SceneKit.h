@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "content/Art.h"
+#include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace eng {
+class SpriteRenderer;
+}  // namespace eng
+
+// The pieces every authored scene is built from: objects, pictures, texts with shadows,
+// buttons, panels and popups over a dimming layer. Positions are local to the parent, in
+// world units.
+namespace content::kit {
+
+inline const eng::Color kWhite{1, 1, 1, 1};
+inline const eng::Color kCaption = eng::Color::FromBytes(255, 243, 176);
+inline const eng::Color kShadow{0.09f, 0.10f, 0.28f, 1};
+inline const eng::Color kPanelText = eng::Color::FromBytes(122, 62, 18);
+inline const eng::Color kPanelTitle = eng::Color::FromBytes(214, 92, 40);
+// The translucent band behind the stage intro and the bonus.
+inline const eng::Color kBand{0.07f, 0.08f, 0.24f, 0.62f};
+
+eng::GameObject* Make(const std::string& name, eng::GameObject* parent, eng::Vec3 local);
+// A root object, inactive until the whole scene is built and woken.
+eng::GameObject* MakeRoot(const std::string& name, eng::Vec3 position);
+
+eng::SpriteRenderer* SpriteObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                                  const eng::Sprite* sprite, eng::Vec2 size, int sortingOrder = 0,
+                                  eng::Color color = kWhite);
+
+eng::Text* AddText(eng::GameObject* go, const std::string& text, float fontSize, eng::Color color,
+                   eng::Vec2 box, eng::TextAlign align = eng::TextAlign::Center);
+eng::Text* TextObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                      const std::string& text, float fontSize, eng::Color color, eng::Vec2 box,
+                      eng::TextAlign align = eng::TextAlign::Center);
+// A label with a soft drop shadow drawn beneath the UI (sorting order −1), for text that
+// lies on the bright background. The shadow follows the label's text and opacity.
+eng::Text* ShadowedText(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                        const std::string& text, float fontSize, eng::Color color, eng::Vec2 box,
+                        eng::TextAlign align = eng::TextAlign::Center);
+// A label and its shadow on `go` itself, for templates whose root is the label.
+eng::Text* AddShadowedText(eng::GameObject* go, float fontSize, eng::Color color, eng::Vec2 box,
+                           float shadowDrop);
+
+eng::Image* AddImage(eng::GameObject* go, const eng::Sprite* sprite, eng::Vec2 size,
+                     eng::Color color = kWhite, bool raycast = false);
+eng::Image* ImageObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                        const eng::Sprite* sprite, eng::Vec2 size, eng::Color color = kWhite,
+                        bool raycast = false);
+
+// A clickable picture with a caption, bound to `handler`. With no `onClick` the button is
+// not interactable and not offered as a control: it does nothing until it is bound.
+eng::Button* MakeButton(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                        art::ButtonStyle style, eng::Vec2 size, const std::string& caption,
+                        const std::string& handler, std::function<void()> onClick);
+
+// A band of `size` in kBand with no lines yet, hidden.
+eng::GameObject* Band(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                      eng::Vec2 size);
+
+// A popup panel with its title, hidden. The panel takes the taps that land on it, so that
+// only taps beside it reach the tap catcher behind it.
+eng::GameObject* Popup(const std::string& name, eng::GameObject* parent, eng::Vec2 size,
+                       const std::string& title);
+
+// What a popup presenter shows behind its popups: the dimming layer and a catcher of the
+// taps beside the popup, both hidden and larger than any view.
+struct PopupOverlay {
+  eng::GameObject* dimming;
+  eng::GameObject* catcher;
+};
+PopupOverlay MakePopupOverlay(eng::GameObject* parent, const std::string& catcherHandler,
+                              std::function<void()> onCatch);
+
+}  // namespace content::kit

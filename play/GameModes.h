@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "BuildConfig.h"
+#include "play/GameMode.h"
+
+// What the HUD's mode number counts.
+enum class ModeCounter : uint8_t { Target, Seconds, Moves, None };
+// What ends a game of the mode.
+enum class GameEnd : uint8_t { BoardCleared, OutOfTime, OutOfMoves };
+
+// Everything that differs between the game modes. The set-up, the lay-out, the pop
+// routine's end-of-pop rule, the frame loop, the scene's HUD, the driver and the window's
+// options all read this table instead of asking which mode it is.
+struct GameModeInfo {
+  GameMode mode;
+  std::string_view option;   // the name the driver's `mode` and the window's `--mode` take
+  std::string_view name;     // as the driver's state reports it
+  std::string_view caption;  // the HUD's caption beside the mode number
+  ModeCounter counter;       // none: the HUD shows no mode group (the score takes its place)
+  int32_t startNumber;       // seconds or moves a game starts with; 0 for the others
+  bool stages;               // a run of stages with rising targets (the stage label shows)
+  bool refills;              // popped cells are refilled, so the board never ends
+  GameEnd end;
+  // The stage intro's three lines; "{stage}" and "{number}" stand for the stage and the
+  // mode number. A mode whose lines are all empty has no intro; the third line slides in
+  // only when it has text.
+  std::array<std::string_view, 3> banner;
+  std::string_view bestScoreKey;  // in the protected store
+  const char* leaderboardId;      // a configuration value of the build
+  int icon;                       // the mode icon's picture number (0: none)
+};
+
+inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
+    {GameMode::Classic,
+     "classic",
+     "Classic",
+     "TARGET",
+     ModeCounter::Target,
+     0,
+     true,
+     false,
+     GameEnd::BoardCleared,
+     {"Stage : {stage}", "Target Score is", "{number}"},
+     "bestScore_classic",
+     BP_LEADERBOARD_CLASSIC_ID,
+     0},
+    {GameMode::Timed,
+     "timed",
+     "Timed",
+     "TIME",
+     ModeCounter::Seconds,
+     60,
+     false,
+     true,
+     GameEnd::OutOfTime,
+     {"Get Ready", "{number} Seconds Left", ""},
+     "bestScore_timed",
+     BP_LEADERBOARD_TIMED_ID,
+     2},
+    {GameMode::Move,
+     "move",
+     "Move",
+     "MOVES",
+     ModeCounter::Moves,
+     40,
+     false,
+     true,
+     GameEnd::OutOfMoves,
+     {"Get Ready", "{number} Moves Left", ""},
+     "bestScore_moves",
+     BP_LEADERBOARD_MOVES_ID,
+     3},
+    {GameMode::OneStage,
+     "onestage",
+     "OneStage",
+     "TARGET",
+     ModeCounter::None,
+     0,
+     false,
+     false,
+     GameEnd::BoardCleared,
+     {"", "", ""},
+     "bestScore_1stage",
+     BP_LEADERBOARD_1STAGE_ID,
+     4},
+}};
+
+// The row of `mode` (Classic's for a value outside the enumeration).
+constexpr const GameModeInfo& ModeInfo(GameMode mode) {
+  for (const GameModeInfo& m : kGameModes) {
+    if (m.mode == mode) return m;
+  }
+  return kGameModes[0];
+}
+// The mode a driver or command-line name stands for.
+constexpr std::optional<GameMode> ModeFromOption(std::string_view option) {
+  for (const GameModeInfo& m : kGameModes) {
+    if (m.option == option) return m.mode;
+  }
+  return std::nullopt;
+}
+// "classic|timed|move|onestage" (separator "|"), or "classic, timed, move or onestage".
+std::string ModeOptionList(bool prose);
+// A banner line with its placeholders filled in.
+std::string BannerLineText(std::string_view line, int stage, int number);

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a layer above its own (docs/ARCHITECTURE.md, "Layers").
+
+usage: check-layers.py [ROOT]      check the sources under ROOT (default: the repository)
+       check-layers.py --self-test check the checker on a small made-up tree
+
+Layers, bottom first; a file may include its own layer and the ones below it:
+  engine   sdk   services   board   frontend (lower)   play   frontend (upper)   content
+  app, tools
+A frontend file belongs to the upper part when it includes play/ or an upper frontend file
+(a header and its .cpp count as one); every other frontend file is in the lower part, which
+play/ may use. Two parts never include each other, engine/desktop is used only by the
+desktop entry points, and headers with no folder ("BuildConfig.h", the generated build
+values) may be included from anywhere. tests/ and bench/ sit above everything.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+LAYERS = {
+    "engine": 0, "sdk": 1, "services": 2, "board": 3, "frontend-lower": 4, "play": 5,
+    "frontend-upper": 6, "content": 7, "app": 8, "tools": 8,
+}
+DESKTOP_USERS = ("engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def sources(root):
+    try:
+        out = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "*.h", "*.cpp"],
+                             cwd=root, capture_output=True, text=True, check=True).stdout
+        files = out.split()
+    except (OSError, subprocess.CalledProcessError):
+        files = []
+        for d, _, names in os.walk(root):
+            for n in names:
+                if n.endswith((".h", ".cpp")):
+                    files.append(os.path.relpath(os.path.join(d, n), root))
+    return sorted(f for f in files if not f.startswith("build/"))
+
+
+def includes(root, path):
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                found.append((number, m.group(1)))
+    return found
+
+
+def unit(path):
+    return os.path.splitext(path)[0]
+
+
+def check(root):
+    files = sources(root)
+    incs = {f: includes(root, f) for f in files}
+
+    # The upper frontend: units that reach play/, directly or through another such unit.
+    upper = set()
+    changed = True
+    while changed:
+        changed = False
+        for f in files:
+            if not f.startswith("frontend/") or unit(f) in upper:
+                continue
+            for _, target in incs[f]:
+                if target.startswith("play/") or (target.startswith("frontend/")
+                                                  and unit(target) in upper):
+                    upper.add(unit(f))
+                    changed = True
+                    break
+
+    def part(path):
+        top = path.split("/", 1)[0] if "/" in path else None
+        if top == "frontend":
+            return "frontend-upper" if unit(path) in upper else "frontend-lower"
+        return top
+
+    problems = []
+    edges = {}
+    for f in files:
+        own = part(f)
+        for number, target in incs[f]:
+            other = part(target)
+            if other is None:
+                continue  # a generated header with no folder
+            if target.startswith("engine/desktop/") and not f.startswith(DESKTOP_USERS):
+                problems.append(f"{f}:{number}: includes {target}, which only the desktop "
+                                "entry points may use")
+            if own not in LAYERS or other not in LAYERS:
+                continue  # tests, bench, scripts: above everything
+            if own != other:
+                edges.setdefault((own, other), (f, number, target))
+            if LAYERS[other] > LAYERS[own]:
+                problems.append(f"{f}:{number}: includes {target} ({other}), a layer above "
+                                f"its own ({own})")
+    # Parts of one layer (app and tools) are not ordered by it: they may not lean on each other.
+    for (a, b), (f, number, target) in sorted(edges.items()):
+        if a < b and LAYERS[a] == LAYERS[b] and (b, a) in edges:
+            g, n2, t2 = edges[(b, a)]
+            problems.append(f"{a} and {b} include each other: {f}:{number} includes {target}, "
+                            f"{g}:{n2} includes {t2}")
+    return files, problems
+
+
+def self_test():
+    tree = {
+        "engine/core/A.h": "",
+        "engine/desktop/W.h": '#include "engine/core/A.h"\n',
+        "board/B.h": '#include "engine/core/A.h"\n#include "BuildConfig.h"\n',
+        "frontend/Pop.h": '#include "board/B.h"\n',
+        "frontend/Title.cpp": '#include "frontend/Title.h"\n',
+        "frontend/Title.h": '#include "play/Main.h"\n',
+        "play/Main.h": '#include "frontend/Pop.h"\n',
+        "app/main.cpp": '#include "tools/T.h"\n',
+        "tools/T.h": '#include "app/main.h"\n',
+        "app/main.h": "",
+        "tests/X.cpp": '#include "app/main.h"\n',
+    }
+    bad = {
+        "engine/core/Bad.h": '#include "board/B.h"\n',
+        "play/Uses.cpp": '#include "frontend/Title.h"\n',
+        "board/Win.cpp": '#include "engine/desktop/W.h"\n',
+    }
+    with tempfile.TemporaryDirectory() as root:
+        def write(files):
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w") as f:
+                    f.write(text)
+        write(tree)
+        _, problems = check(root)
+        ok = [p for p in problems if "include each other" in p and "app and tools" in p]
+        if len(problems) != 1 or not ok:
+            print("self-test: a clean tree (but for app/tools) gave", problems)
+            return 1
+        write(bad)
+        _, problems = check(root)
+        wanted = ["engine/core/Bad.h:1", "play/Uses.cpp:1", "board/Win.cpp:1", "app and tools"]
+        missing = [w for w in wanted if not any(w in p for p in problems)]
+        if missing or len(problems) != len(wanted):
+            print("self-test: expected", wanted, "got", problems)
+            return 1
+    print("check-layers: self-test passed")
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    files, problems = check(os.path.abspath(root))
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"check-layers: {len(problems)} include(s) against the layers")
+        return 1
+    print(f"check-layers: {len(files)} files keep to the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
