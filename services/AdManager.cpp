@@ -115,6 +115,7 @@ void AdManager::ResetProcessState() {
   openReviewRequestAfterAd = false;
   isReviewRequestPopupShown = false;
   onShowFullBanner = nullptr;
+  onHideBannerAd = nullptr;
   AlertDialogManager::Reset();
   MainThreadDispatcher::Reset();
 }

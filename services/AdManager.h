@@ -91,8 +91,9 @@ class AdManager : public eng::Behaviour {
   void OnRequestReviewPositive(const std::string& message);
   void OnRequestReviewNegative(const std::string& message);
 
-  // Observer of ShowFullBanner calls, for the driver's events.
+  // Observers of the game's calls, for the driver's events and for tests.
   static inline std::function<void(float delay, bool gameOver)> onShowFullBanner;
+  static inline std::function<void()> onHideBannerAd;
   // Back to a fresh process: a new game in the same process (tests).
   static void ResetProcessState();
 

@@ -176,6 +176,7 @@ void AdManager::ShowBannerAd() {
 }
 
 void AdManager::HideBannerAd() {
+  if (onHideBannerAd) onHideBannerAd();
   if (!_bannerView) return;
   eng::Log::Info("Hide banner ad.");
   _bannerView->Hide();
