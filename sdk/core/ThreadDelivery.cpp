@@ -44,8 +44,10 @@ void ThreadDelivery::Run() {
       continue;
     }
     auto first = _waiting.begin();
-    if (first->first > Clock::now()) {
-      _changed.wait_until(lock, first->first);
+    // A copy: the entry may be gone (stopped, cleared) by the time the wait ends.
+    const Clock::time_point due = first->first;
+    if (due > Clock::now()) {
+      _changed.wait_until(lock, due);
       continue;
     }
     std::function<void()> completion = std::move(first->second);

@@ -16,6 +16,15 @@ ScriptedPlatform::ScriptedPlatform()
 ScriptedPlatform::~ScriptedPlatform() {
   SetObservers(nullptr, nullptr);
   Uninstall();
+  // An ad on screen is kept alive by the state until it closes, and it holds the state in
+  // turn: what is still on screen goes with the platform.
+  std::vector<ScriptedState::ShowingAd> showing;
+  std::vector<ScriptedState::ShownDialog> dialogs;
+  {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    showing.swap(_state->showing);
+    dialogs.swap(_state->dialogs);
+  }
 }
 
 void ScriptedPlatform::Install() {
