@@ -22,7 +22,8 @@ json Reply(driver::Driver& d, const std::string& line) {
 // The events of one type, without their frame numbers.
 std::vector<json> EventsOf(driver::Driver& d, const std::string& type) {
   std::vector<json> out;
-  for (json e : Reply(d, "events")["events"]) {
+  const json reply = Reply(d, "events");
+  for (json e : reply["events"]) {
     if (e["t"] != type) continue;
     e.erase("frame");
     out.push_back(e);
