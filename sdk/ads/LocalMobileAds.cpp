@@ -93,6 +93,8 @@ class HouseAdSurface : public OverlaySurface {
     _footer.Place(v, {24 * dp, 24 * dp, textW, 20 * dp}, 12 * dp);
   }
 
+  Layer layer() const override { return Layer::FullScreenAd; }
+
   void Back() override {
     if (_closable) Close();
   }

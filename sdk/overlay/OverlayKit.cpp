@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kDiscSize = 64;
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 eng::GameObject* Child(eng::GameObject* parent, const char* name) {
   return eng::World::Get().Create(name, parent);

@@ -55,7 +55,11 @@ int PlatformOverlay::Push(std::unique_ptr<OverlaySurface> surface) {
   surface->_root = root;
   surface->_id = _nextId++;
   const int slot = (surface->_id % 1000) * 10;
-  surface->Build(root, (surface->modal() ? kModalOrder : kBannerOrder) + slot);
+  const OverlaySurface::Layer layer = surface->layer();
+  const int base = layer == OverlaySurface::Layer::FullScreenAd ? kAdOrder
+                   : layer == OverlaySurface::Layer::Dialog     ? kDialogOrder
+                                                                : kBannerOrder;
+  surface->Build(root, base + slot);
   const int id = surface->_id;
   _surfaces.push_back(std::move(surface));
   // Placed now: a surface made during a frame is drawn in that frame where it belongs.
@@ -84,10 +88,12 @@ OverlaySurface* PlatformOverlay::Find(int id) const {
 }
 
 OverlaySurface* PlatformOverlay::TopModal() const {
-  for (auto it = _surfaces.rbegin(); it != _surfaces.rend(); ++it) {
-    if ((*it)->modal()) return it->get();
+  // The latest of the highest layer: what is drawn on top.
+  OverlaySurface* top = nullptr;
+  for (const auto& surface : _surfaces) {
+    if (surface->modal() && (!top || surface->layer() >= top->layer())) top = surface.get();
   }
-  return nullptr;
+  return top;
 }
 
 void PlatformOverlay::HoldInput() {

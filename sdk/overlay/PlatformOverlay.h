@@ -27,6 +27,11 @@ class OverlaySurface {
   virtual void Layout(const overlay::View& view) = 0;
   // A modal surface holds all input while it is up; others only the taps inside Area().
   virtual bool modal() const { return true; }
+  // Where it stands among the others: banners lowest, then the app's own dialogs and forms,
+  // then full-screen ads, which on a phone cover the app (a dialog the game opens meanwhile
+  // waits under the ad).
+  enum class Layer { Banner, Dialog, FullScreenAd };
+  virtual Layer layer() const { return modal() ? Layer::Dialog : Layer::Banner; }
   virtual std::optional<eng::Rect> Area() const { return std::nullopt; }
   // The back key while this is the topmost modal surface.
   virtual void Back() {}
@@ -46,9 +51,11 @@ class OverlaySurface {
 // every touch, so nothing under it sees them. Main thread only.
 class PlatformOverlay : public eng::Behaviour {
  public:
-  // Sorting orders: banners above the scene's UI, modal surfaces above banners.
+  // Sorting orders of the layers: banners above the scene's UI, dialogs above banners,
+  // full-screen ads above dialogs.
   static constexpr int kBannerOrder = 30000;
-  static constexpr int kModalOrder = 100000;
+  static constexpr int kDialogOrder = 100000;
+  static constexpr int kAdOrder = 200000;
 
   // The overlay, made (and kept across scene loads) on first use.
   static PlatformOverlay& Get();

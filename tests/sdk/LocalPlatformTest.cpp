@@ -233,6 +233,26 @@ TEST_F(LocalPlatformTest, AnAlertIsAnsweredByItsButtonsOrDismissedByBackOrAnOuts
   EXPECT_EQ(Surfaces(), 0u);
 }
 
+TEST_F(LocalPlatformTest, ADialogOpenedDuringAFullScreenAdWaitsUnderIt) {
+  sdk::LocalMobileAds ads;
+  std::shared_ptr<sdk::RewardedAd> ad;
+  ads.LoadRewardedAd(
+      "unit", {},
+      [&ad](std::shared_ptr<sdk::RewardedAd> a, const std::optional<sdk::AdError>&) { ad = a; });
+  Frames(1);
+  ASSERT_NE(ad, nullptr);
+  ad->Show([](const sdk::Reward&) {});
+  sdk::LocalDialogPresenter presenter;
+  std::vector<std::string> answers;
+  presenter.Present({sdk::NativeDialog::Kind::Confirm, "Challenge Continues!", "m", {"Start Now"}},
+                    [&answers](bool, const std::string& m) { answers.push_back(m); });
+  ASSERT_TRUE(Tap("OnDialogPositive"));  // its place is under the ad
+  EXPECT_TRUE(answers.empty());
+  Back();  // the ad's: it closes
+  ASSERT_TRUE(Tap("OnDialogPositive"));
+  EXPECT_EQ(answers, Strings{"Start Now"});
+}
+
 TEST_F(LocalPlatformTest, TheBannerShowsOnceLoadedUnlessHiddenAndKeepsItsTaps) {
   sdk::LocalMobileAds ads;
   auto banner = ads.CreateBannerView("unit", sdk::AdSize::Banner(), sdk::AdPosition::Bottom);
