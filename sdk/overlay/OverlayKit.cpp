@@ -256,6 +256,8 @@ void PushButton::SetLabel(const std::string& text) { _label.SetText(text); }
 
 void PushButton::SetInk(eng::Color ink) { _label.SetColor(ink); }
 
+void PushButton::SetFill(eng::Color fill) { _box.SetColor(fill); }
+
 void PushButton::SetActive(bool on) { _box.SetActive(on); }
 
 void PushButton::SetInteractable(bool on) {

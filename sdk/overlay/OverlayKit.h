@@ -111,6 +111,7 @@ class PushButton {
   void Place(const View& view, eng::Rect px, float fontPx);
   void SetLabel(const std::string& text);
   void SetInk(eng::Color ink);
+  void SetFill(eng::Color fill);
   void SetActive(bool on);
   void SetInteractable(bool on);
   // The width the label needs, with padding.

@@ -45,6 +45,7 @@ class RatingCardSurface : public OverlaySurface {
     _submit = PushButton(root, "RatingSubmit", "OnRatingSubmit", "Submit", colors::kAccent,
                          colors::kCard, order + 3, [this] { Submit(); });
     _submit.SetInteractable(false);
+    _submit.SetFill(kStarOff);
   }
 
   void Layout(const View& v) override {
@@ -72,6 +73,7 @@ class RatingCardSurface : public OverlaySurface {
     _rating = stars;
     for (int i = 0; i < 5; ++i) _stars[i].SetInk(i < stars ? kStarOn : kStarOff);
     _submit.SetInteractable(true);
+    _submit.SetFill(colors::kAccent);
   }
   void Submit() {
     if (_rating > 0) eng::Log::Info("review: rated " + std::to_string(_rating) + " of 5");
