@@ -1,7 +1,5 @@
 #include "play/SavedRun.h"
 
-#include <climits>
-
 namespace {
 
 constexpr int kBitsPerCell = 3;
@@ -17,9 +15,8 @@ enum KeyIndex {
   kColumn0,
 };
 
-bool Fail(std::string* error, std::string text) {
+void Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
-  return false;
 }
 
 }  // namespace
@@ -82,7 +79,8 @@ std::vector<std::pair<std::string_view, int32_t>> SavedRun::Encode() const {
   out.emplace_back(keys[kStageStart], stageStartScore);
   out.emplace_back(keys[kCleared], stageCleared ? 1 : 0);
   for (int x = 0; x < board::WIDTH; ++x) {
-    out.emplace_back(keys[static_cast<size_t>(kColumn0 + x)], EncodeColumn(board, x));
+    out.emplace_back(keys[static_cast<size_t>(kColumn0) + static_cast<size_t>(x)],
+                     EncodeColumn(board, x));
   }
   out.emplace_back(keys[kMarker], kFormat);
   return out;
@@ -133,7 +131,7 @@ std::optional<SavedRun> SavedRun::Decode(const Lookup& lookup, std::string* erro
   }
   bool emptyColumn = false;
   for (int x = 0; x < board::WIDTH; ++x) {
-    const int32_t column = v[static_cast<size_t>(kColumn0 + x)];
+    const int32_t column = v[static_cast<size_t>(kColumn0) + static_cast<size_t>(x)];
     if (!DecodeColumn(column, run.board, x)) {
       Fail(error, "column " + std::to_string(x) + " (" + std::to_string(column) +
                       ") is not a column of blocks");

@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
-    "                [--mode classic|timed|move|onestage] [--showcase]\n"
+    "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
     "                [--screenshot FILE --frames N] [--frames N]\n"
     "                [--games-screen leaderboards|achievements]\n";
 
@@ -51,6 +51,7 @@ struct Options {
   bool seedGiven = false;
   bool verbose = false;
   GameMode mode = GameMode::Classic;
+  bool continueRun = false;  // continue the saved Classic run
   bool showcase = false;
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
@@ -91,6 +92,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.fullscreen = true;
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--continue") {
+      o.continueRun = true;
     } else if (arg == "--showcase") {
       o.showcase = true;
     } else if (arg == "--data-dir") {
@@ -287,6 +290,7 @@ int main(int argc, char** argv) {
   game.seed = o.seedGiven ? o.seed : ClockSeed();
   game.firstScene = o.showcase ? content::kShowcaseScene : 1;
   game.mode = o.mode;
+  game.continueRun = o.continueRun;
   game.localGameServices = true;
   game.localPlatform = true;
   game.wakeMainLoop = &eng::GlfwBackend::Wake;
