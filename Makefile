@@ -2,8 +2,11 @@
 # passes the tests. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
+# Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
+FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy demo layers
+.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
+	demo layers fuzz soak web web-deps test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,17 +23,37 @@ build-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 
+# The browser build into build/web (emscripten's optimizer needs Debian's acorn).
+web: deps web-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web-deps: deps
+	@bash scripts/web-deps.sh
+
+test-web: web build-release
+	bash scripts/run-web-tests.sh
+
+bench-web: web
+	node bench/web/figures.mjs
+
 play: build-release
 	@bash scripts/play.sh
 
 demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: layers build-release build-debug format-check
+test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
+	bash scripts/run-web-tests.sh
 	$(MAKE) --no-print-directory tsan-tests
 	$(MAKE) --no-print-directory tidy
+	$(MAKE) --no-print-directory fuzz
+
+# The fuzz targets (clang, libFuzzer) for FUZZ_SECONDS each; see scripts/fuzz.sh.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz.sh
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
@@ -42,16 +65,25 @@ tsan-tests: deps
 	cmake --build --preset tsan -j $(JOBS) --target bp_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests
 
-bench: build-release
+bench: build-release web
 	./build/release/bench/bp_bench
+	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
+	node bench/web/figures.mjs
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test
 	@python3 scripts/check-layers.py
 
+# Whole games with the bot and chaos, invariants after every frame.
+SOAK_GAMES ?= 500
+SOAK_SEED ?= 1
+SOAK_CHAOS ?= 2
+soak: build-release
+	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS)
+
 format-check:
 	@bash scripts/format.sh --check
 
-tidy: build-release
+tidy: build-release web
 	@bash scripts/tidy.sh

@@ -1,11 +1,12 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
 
 namespace eng {
 
@@ -168,46 +169,59 @@ void Audio::StoreMusicVolume(float volume) {
 }
 
 void Audio::SaveSettings() {
-  if (!_settingsFile) return;
-  nlohmann::json j = nlohmann::json::object();
-  j["buses"] = nlohmann::json::object();
-  for (const auto& [name, v] : _storedBuses) j["buses"][name] = v;
-  if (_storedMusic) j["music"] = *_storedMusic;
-  std::string error;
-  if (!AtomicFile::Write(*_settingsFile, j.dump(), &error)) {
-    Log::Error("audio: could not save the settings (" + error + ")");
-  }
+  _settings.Changed();
+  _settings.Save([this] {
+    nlohmann::json j = nlohmann::json::object();
+    j["buses"] = nlohmann::json::object();
+    for (const auto& [name, v] : _storedBuses) j["buses"][name] = v;
+    if (_storedMusic) j["music"] = *_storedMusic;
+    return j;
+  });
 }
 
+namespace {
+
+// A volume as stored: a number a float can hold. Below 0 reads as 0.
+std::optional<float> ReadVolume(const nlohmann::json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return std::max(0.0f, static_cast<float>(d));
+}
+
+}  // namespace
+
 void Audio::LoadSettings(std::optional<std::filesystem::path> file) {
-  _settingsFile = std::move(file);
-  if (!_settingsFile) return;
-  std::string error;
-  bool missing = false;
-  auto text = AtomicFile::Read(*_settingsFile, &error, &missing);
-  if (!text) {
-    if (!missing) Log::Error("audio: could not read the settings (" + error + ")");
-    return;
-  }
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("audio: the settings file is damaged; using the default volumes");
-    std::string why;
-    AtomicFile::KeepAside(*_settingsFile, "damaged", &why);
-    return;
-  }
-  if (auto b = j.find("buses"); b != j.end() && b->is_object()) {
-    for (auto it = b->begin(); it != b->end(); ++it) {
-      if (!it->is_number()) continue;
-      const float v = std::max(0.0f, it->get<float>());
-      _storedBuses[it.key()] = v;
-      if (auto bus = _buses.find(it.key()); bus != _buses.end()) bus->second = v;
+  nlohmann::json j = _settings.Open(std::move(file));
+  std::vector<std::string> rejected;
+  for (auto it = j.begin(); it != j.end();) {
+    const std::string key = it.key();
+    if (key == "music") {
+      if (const std::optional<float> v = ReadVolume(*it)) {
+        _storedMusic = *v;
+        _musicVolume = *v;
+        ++it;
+        continue;
+      }
+    } else if (key == "buses" && it->is_object()) {
+      for (auto b = it->begin(); b != it->end();) {
+        const std::optional<float> v = ReadVolume(*b);
+        if (!v || !PrefsFile::IsValidKey(b.key())) {
+          rejected.push_back("buses." + b.key());
+          b = it->erase(b);
+          continue;
+        }
+        _storedBuses[b.key()] = *v;
+        if (auto bus = _buses.find(b.key()); bus != _buses.end()) bus->second = *v;
+        ++b;
+      }
+      ++it;
+      continue;
     }
+    rejected.push_back(key);
+    it = j.erase(it);
   }
-  if (auto m = j.find("music"); m != j.end() && m->is_number()) {
-    _storedMusic = std::max(0.0f, m->get<float>());
-    _musicVolume = *_storedMusic;
-  }
+  _settings.Reject(j, rejected, "holds volumes that are not numbers a volume can be");
   Regain();
 }
 
@@ -223,7 +237,7 @@ void Audio::Reset() {
   _groups.clear();
   _buses.clear();
   _musicVolume = 1;
-  _settingsFile.reset();
+  _settings = PrefsFile("audio");
   _storedBuses.clear();
   _storedMusic.reset();
   onEvent = nullptr;

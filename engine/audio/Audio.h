@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/prefs/PrefsFile.h"
 
 namespace eng {
 
@@ -72,7 +73,8 @@ class Audio {
   // Persistent settings: stored values are written to the settings file at once.
   void StoreBusVolume(std::string_view bus, float volume);
   void StoreMusicVolume(float volume);
-  // Reads the settings file (nullopt: memory only) and applies stored volumes.
+  // Reads the settings file (nullopt: memory only) and applies stored volumes. Entries that
+  // are no volume (not a number, beyond a float's range) read as defaults, with one line.
   void LoadSettings(std::optional<std::filesystem::path> file);
 
   const std::map<std::string, float, std::less<>>& buses() const { return _buses; }
@@ -109,7 +111,7 @@ class Audio {
   float _musicVolume = 1;
   std::vector<Playing> _playing;
   uint32_t _nextId = 1;
-  std::optional<std::filesystem::path> _settingsFile;
+  PrefsFile _settings{"audio"};
   std::map<std::string, float, std::less<>> _storedBuses;
   std::optional<float> _storedMusic;
 };

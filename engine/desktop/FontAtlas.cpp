@@ -1,14 +1,10 @@
 #include "engine/desktop/FontAtlas.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/desktop/FontFile.h"
 #include "engine/desktop/Fonts.h"
 
 #pragma GCC diagnostic push
@@ -28,6 +24,7 @@ namespace {
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr int kGlyphPageSize = 512;
 constexpr int kMaxGlyphPages = 16;
+constexpr float kMinEmPerLine = 0.25f, kMaxEmPerLine = 4.0f;
 
 bool ZeroWidth(uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xFE0E || cp == 0xFE0F ||
@@ -80,14 +77,15 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 }
 
 struct FontAtlas::Font {
-  void* data = nullptr;
-  size_t size = 0;
+  std::unique_ptr<FontFile> file;
   stbtt_fontinfo info{};
   float emPerLine = 1;  // units per em / (ascent - descent)
   int ascent = 0, descent = 0, lineGap = 0, unitsPerEm = 1;
 
-  ~Font() {
-    if (data) ::munmap(data, size);
+  // The glyph of `cp`, or 0 when the font has none it can draw.
+  int GlyphOf(uint32_t cp) const {
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    return file->Usable(index) ? index : 0;
   }
 };
 
@@ -110,28 +108,19 @@ FontAtlas::~FontAtlas() = default;
 
 void FontAtlas::Load(int slot, const std::string& path) {
   if (path.empty()) return;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Log::Error("text: cannot open font " + path);
-    return;
-  }
-  struct stat st {};
-  void* data = MAP_FAILED;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  }
-  ::close(fd);
-  if (data == MAP_FAILED) {
-    Log::Error("text: cannot read font " + path);
-    return;
-  }
+  std::string why;
   auto font = std::make_unique<Font>();
-  font->data = data;
-  font->size = static_cast<size_t>(st.st_size);
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
-  if (offset < 0 || !stbtt_InitFont(&font->info, bytes, offset)) {
-    Log::Error("text: not a usable font file " + path);
+  font->file = FontFile::Open(path, &why);
+  if (font->file && !stbtt_InitFont(&font->info, font->file->data(), font->file->fontOffset())) {
+    why = "its tables can't be read";
+    font->file.reset();
+  }
+  if (font->file && !font->file->CheckCharacterMap(static_cast<uint32_t>(font->info.index_map))) {
+    why = "its character map is damaged";
+    font->file.reset();
+  }
+  if (!font->file) {
+    Log::Error("text: skipped the font " + path + ": " + why);
     return;
   }
   stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->lineGap);
@@ -139,6 +128,11 @@ void FontAtlas::Load(int slot, const std::string& path) {
   font->unitsPerEm = perEm > 0 ? static_cast<int>(std::lround(1.0f / perEm)) : 1;
   const int line = std::max(1, font->ascent - font->descent);
   font->emPerLine = static_cast<float>(font->unitsPerEm) / static_cast<float>(line);
+  // Real fonts have a line of about one em; far from it, every size drawn would be wrong.
+  if (!(font->emPerLine >= kMinEmPerLine && font->emPerLine <= kMaxEmPerLine)) {
+    Log::Error("text: skipped the font " + path + ": its line height is out of range");
+    return;
+  }
   _fonts[slot] = std::move(font);
 }
 
@@ -146,7 +140,7 @@ bool FontAtlas::hasTextFont() const { return _fonts[0] || _fonts[1]; }
 
 bool FontAtlas::Covers(uint32_t cp) const {
   for (const auto& f : _fonts) {
-    if (f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp)) != 0) return true;
+    if (f && f->GlyphOf(cp) != 0) return true;
   }
   return false;
 }
@@ -161,8 +155,8 @@ float FontAtlas::EmPixels(int size) const {
 FontAtlas::Glyph FontAtlas::MakeBox(int size) {
   Glyph g;
   const float em = EmPixels(size);
-  const int w = std::max(3, static_cast<int>(std::lround(em * 0.55f)));
-  const int h = std::max(4, static_cast<int>(std::lround(em * 0.72f)));
+  const int w = std::clamp(static_cast<int>(std::lround(em * 0.55f)), 3, kGlyphPageSize - 2);
+  const int h = std::clamp(static_cast<int>(std::lround(em * 0.72f)), 4, kGlyphPageSize - 2);
   const int stroke = std::max(1, static_cast<int>(std::lround(em * 0.07f)));
   g.advance = static_cast<float>(w) + std::max(1.0f, em * 0.15f);
   g.x0 = std::max(1.0f, em * 0.07f) - 1;
@@ -191,7 +185,7 @@ FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
   // emoji does and matches the letters around it.
   if (cp == 0x2B50) {
     for (int slot = 0; slot < 2; ++slot) {
-      if (_fonts[slot] && stbtt_FindGlyphIndex(&_fonts[slot]->info, 0x2605) != 0) cp = 0x2605;
+      if (_fonts[slot] && _fonts[slot]->GlyphOf(0x2605) != 0) cp = 0x2605;
     }
   }
   const int order[3][3] = {{0, 1, 2}, {1, 0, 2}, {0, 0, 0}};
@@ -200,7 +194,7 @@ FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
     const int slot = tryOrder[k];
     Font* f = _fonts[slot].get();
     if (!f) continue;
-    const int index = stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp));
+    const int index = f->GlyphOf(cp);
     if (index == 0) continue;
     Glyph g;
     g.font = slot;
@@ -213,6 +207,9 @@ FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
     stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return g;  // a space
+    // No real glyph is larger than a page (a damaged box can claim gigabytes): drawn as the
+    // missing-glyph box, like one no font has.
+    if (w > kGlyphPageSize - 2 || h > kGlyphPageSize - 2) return MakeBox(size);
     std::vector<uint8_t> cov(static_cast<size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&f->info, cov.data(), w, h, w, scale, scale, index);
     const int pw = w + 2, ph = h + 2;
@@ -252,6 +249,10 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp, int size, bool bold) {
   _overflowed = false;
   Glyph g = MakeGlyph(cp, size, bold);
   if (_overflowed) {
+    if (!_recycle) {
+      // Not kept: once the pages are recycled it will be drawn after all.
+      return _uncached.emplace_back(g);
+    }
     // The pages are full of sizes no longer drawn (a label pulsing through many sizes):
     // start again with the sizes in use now.
     _glyphs.clear();
@@ -264,18 +265,27 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp, int size, bool bold) {
 
 float FontAtlas::Layout(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
                         bool bold, std::vector<Placed>& out) {
-  const uint32_t generation = _atlas.generation();
-  const float scale = LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
-  // The glyph pages were recycled half-way: the first glyphs placed are gone, so once more.
-  if (_atlas.generation() != generation)
-    return LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
-  return scale;
+  _uncached.clear();
+  // The glyph pages recycled half-way free the glyphs placed before: once more, with the
+  // pages holding this text's glyphs only.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (const std::optional<float> scale =
+            LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out)) {
+      return *scale;
+    }
+  }
+  // More different glyphs than the pages hold: the first ones are drawn, the rest are not.
+  _recycle = false;
+  const std::optional<float> scale = LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
+  _recycle = true;
+  return scale.value_or(1);
 }
 
-float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
-                            bool bold, std::vector<Placed>& out) {
+std::optional<float> FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth,
+                                           TextAlign align, bool bold, std::vector<Placed>& out) {
   out.clear();
-  if (!(pixelSize > 0.5f) || !std::isfinite(pixelSize)) return 1;
+  const uint32_t generation = _atlas.generation();
+  if (!(pixelSize > 0.5f) || !std::isfinite(pixelSize)) return 1.0f;
   const int raster = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxRasterSize);
   const float scale = pixelSize / static_cast<float>(raster);
   _cps.clear();
@@ -309,6 +319,10 @@ float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWid
     if (cp == '\t') cp = ' ';
     if (ZeroWidth(cp)) continue;
     const Glyph& g = Get(cp, raster, bold);
+    if (_atlas.generation() != generation) {
+      out.clear();
+      return std::nullopt;  // every glyph taken so far is gone
+    }
     if (prev && prev->font >= 0 && prev->font == g.font) {
       const Font* f = _fonts[g.font].get();
       pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&f->info, prev->index, g.index)) *

@@ -27,10 +27,6 @@ class Input {
     return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
   }
   static bool multiTouchEnabled;
-  // The UI took this frame's finished touch (or mouse release): a button, a toggle or a
-  // raycast image lay under it. Whatever else reads the touch leaves it alone.
-  static bool clickTaken() { return _clickTaken; }
-  static void SetClickTaken(bool taken) { _clickTaken = taken; }
   // Something drawn over the game (a platform's own screen) took this frame's input: what
   // runs after sees no touch, release or back key.
   static void Consume() {
@@ -38,6 +34,10 @@ class Input {
     _mouseUp = false;
     _back = false;
   }
+  // The UI took this frame's finished touch (or mouse release): a button, a toggle or a
+  // raycast image lay under it. Whatever else reads the touch leaves it alone.
+  static bool clickTaken() { return _clickTaken; }
+  static void SetClickTaken(bool taken) { _clickTaken = taken; }
 
   // Backend side: what the next frame sees.
   struct Frame {

@@ -169,55 +169,86 @@ AtomicFile::CreateResult AtomicFile::CreateNew(const fs::path& file, std::string
   return SyncFolder(FolderOf(file), error) ? CreateResult::Created : CreateResult::Failed;
 }
 
-std::optional<std::string> AtomicFile::Read(const fs::path& file, std::string* error,
-                                            bool* missing) {
-  if (missing != nullptr) *missing = false;
+namespace {
+
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+AtomicFile::ReadResult ReadFile(const fs::path& file, bool ownerOnly) {
+  using Status = AtomicFile::ReadStatus;
+  AtomicFile::ReadResult r;
   // O_NONBLOCK: a FIFO put where a file should be must not hang the game; it is refused below.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
-    if (missing != nullptr) *missing = err == ENOENT || err == ENOTDIR;
-    Fail(error, err == ENOENT ? "no file" : "could not open", file, err);
-    return std::nullopt;
+    r.status = err == ENOENT || err == ENOTDIR ? Status::Missing : Status::Unreadable;
+    Fail(&r.error, err == ENOENT ? "no file" : "could not open", file, err);
+    return r;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetError(error, file.string() + " is not a regular file");
+  if (::fstat(fd, &st) != 0) {
+    r.status = Status::Unreadable;
+    Fail(&r.error, "could not look at", file, errno);
     ::close(fd);
-    return std::nullopt;
+    return r;
   }
-  std::string content;
+  if (!S_ISREG(st.st_mode)) {
+    r.status = Status::Damaged;
+    r.error = file.string() + " is not a regular file";
+    ::close(fd);
+    return r;
+  }
+  if (ownerOnly && (st.st_mode & kOthersBits) != 0) {
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+      r.status = Status::Unreadable;
+      Fail(&r.error, "others may read it, and could not make owner-only", file, errno);
+      ::close(fd);
+      return r;
+    }
+    r.tightened = true;
+  }
   char chunk[16384];
   while (true) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(error, "could not read", file, errno);
-      ::close(fd);
-      return std::nullopt;
+      r.status = Status::Unreadable;
+      Fail(&r.error, "could not read", file, errno);
+      break;
     }
-    if (n == 0) break;
-    if (content.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
-      SetError(error,
-               file.string() + " is larger than " + std::to_string(kMaxReadBytes) + " bytes");
-      ::close(fd);
-      return std::nullopt;
+    if (n == 0) {
+      r.status = Status::Ok;
+      break;
     }
-    content.append(chunk, static_cast<std::size_t>(n));
+    if (r.content.size() + static_cast<std::size_t>(n) > AtomicFile::kMaxReadBytes) {
+      r.status = Status::Damaged;
+      r.error =
+          file.string() + " is larger than " + std::to_string(AtomicFile::kMaxReadBytes) + " bytes";
+      break;
+    }
+    r.content.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return content;
+  if (r.status != Status::Ok) r.content.clear();
+  return r;
+}
+
+}  // namespace
+
+AtomicFile::ReadResult AtomicFile::Read(const fs::path& file) { return ReadFile(file, false); }
+
+AtomicFile::ReadResult AtomicFile::ReadPrivate(const fs::path& file) {
+  return ReadFile(file, true);
 }
 
 std::optional<fs::path> AtomicFile::KeepAside(const fs::path& file, std::string_view tag,
-                                              std::string* error) {
+                                              std::string* error, bool leaveInPlace) {
   const std::string base = file.filename().string() + "." + std::string(tag) + "-" +
                            std::to_string(static_cast<long long>(std::time(nullptr)));
   constexpr int kMaxTries = 1000;
   for (int n = 1; n <= kMaxTries; ++n) {
     const fs::path target = file.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
     if (::link(file.c_str(), target.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
+      if (!leaveInPlace && ::unlink(file.c_str()) != 0) {
         const int err = errno;
         ::unlink(target.c_str());
         Fail(error, "could not move aside", file, err);

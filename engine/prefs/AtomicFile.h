@@ -30,15 +30,30 @@ class AtomicFile {
   static CreateResult CreateNew(const std::filesystem::path& file, std::string_view content,
                                 std::string* error, std::filesystem::perms perms = kDefaultPerms);
 
-  // nullopt when the content can't be had. `missing` (optional) is set when that is because
-  // nothing is there, which callers usually treat as "no data yet" rather than a fault.
-  static std::optional<std::string> Read(const std::filesystem::path& file, std::string* error,
-                                         bool* missing = nullptr);
+  enum class ReadStatus {
+    Ok,          // `content` holds the file
+    Missing,     // nothing there: callers usually take that as "no data yet"
+    Unreadable,  // there, but it can't be read now (permissions, I/O): not to be touched
+    Damaged,     // not a regular file, or too large to be ours
+  };
+  struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string content;
+    std::string error;       // why, when not Ok
+    bool tightened = false;  // ReadPrivate: the file was open to others and now is not
+  };
+  static ReadResult Read(const std::filesystem::path& file);
+  // For secrets: a file that others may read or write is made owner-only first (tightened);
+  // one that can't be is Unreadable.
+  static ReadResult ReadPrivate(const std::filesystem::path& file);
 
   // Renames `file` to `<name>.<tag>-<unix time>`, adding `-2`, `-3`… so that no earlier file
-  // is ever replaced. Returns the new path.
+  // is ever replaced. Returns the new path. `leaveInPlace`: the file also keeps its own name
+  // (a hard link) until the caller replaces it, so that no moment passes without it; where
+  // links are not supported it is moved.
   static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
-                                                        std::string_view tag, std::string* error);
+                                                        std::string_view tag, std::string* error,
+                                                        bool leaveInPlace = false);
 
   // Removes temp files of `file` left by writers that were killed mid-write.
   static void RemoveLeftovers(const std::filesystem::path& file,

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PrefsFile.h"
 
 namespace eng {
@@ -37,23 +36,8 @@ bool ReadValue(const nlohmann::json& v, PlainPrefs::Value& out) {
 }  // namespace
 
 void PlainPrefs::Open(std::optional<fs::path> file) {
-  _file = std::move(file);
   _values.clear();
-  _dirty = false;
-  _stuck = false;
-  if (!_file) return;
-  AtomicFile::RemoveLeftovers(*_file);
-  nlohmann::json object;
-  switch (PrefsFile::ReadObject(*_file, &object)) {
-    case PrefsFile::Found::Missing:
-    case PrefsFile::Found::Damaged:
-      return;
-    case PrefsFile::Found::Stuck:
-      _stuck = true;
-      return;
-    case PrefsFile::Found::Object:
-      break;
-  }
+  nlohmann::json object = _file.Open(std::move(file));
   std::vector<std::string> rejected;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (!PrefsFile::IsValidKey(it.key()) || !ReadValue(it.value(), _values[it.key()])) {
@@ -62,14 +46,8 @@ void PlainPrefs::Open(std::optional<fs::path> file) {
     }
   }
   if (rejected.empty()) return;
-  // Keep the hand-edited original; the values that made sense are written back on save.
-  if (PrefsFile::KeepAside(*_file, LogLevel::Error,
-                           "prefs: " + _file->string() + " holds values of no known type (" +
-                               PrefsFile::QuoteList(rejected) + "), which read as absent")) {
-    _dirty = true;
-  } else {
-    _stuck = true;
-  }
+  for (const std::string& key : rejected) object.erase(key);
+  _file.Reject(object, rejected, "holds values of no known type");
 }
 
 int PlainPrefs::GetInt(std::string_view key, int defaultValue) const {
@@ -105,47 +83,52 @@ bool Acceptable(std::string_view key) {
 
 }  // namespace
 
-void PlainPrefs::SetInt(std::string_view key, int value) {
-  if (!Acceptable(key)) return;
+bool PlainPrefs::SetInt(std::string_view key, int value) {
+  if (!Acceptable(key)) return false;
   auto [it, added] = _values.try_emplace(std::string(key), value);
   if (!added) {
-    if (const int* old = std::get_if<int>(&it->second); old != nullptr && *old == value) return;
+    if (const int* old = std::get_if<int>(&it->second); old != nullptr && *old == value) {
+      return true;
+    }
     it->second = value;
   }
-  _dirty = true;
+  _file.Changed();
+  return true;
 }
 
-void PlainPrefs::SetFloat(std::string_view key, float value) {
-  if (!Acceptable(key)) return;
+bool PlainPrefs::SetFloat(std::string_view key, float value) {
+  if (!Acceptable(key)) return false;
   if (!std::isfinite(value)) {
     Log::Error("prefs: refused a non-finite value for " + PrefsFile::Quote(key));
-    return;
+    return false;
   }
   auto [it, added] = _values.try_emplace(std::string(key), value);
   if (!added) {
     if (const float* old = std::get_if<float>(&it->second); old != nullptr && *old == value) {
-      return;
+      return true;
     }
     it->second = value;
   }
-  _dirty = true;
+  _file.Changed();
+  return true;
 }
 
-void PlainPrefs::SetString(std::string_view key, std::string_view value) {
-  if (!Acceptable(key)) return;
+bool PlainPrefs::SetString(std::string_view key, std::string_view value) {
+  if (!Acceptable(key)) return false;
   if (!PrefsFile::IsValidText(value)) {
     Log::Error("prefs: refused a text that is not valid UTF-8 for " + PrefsFile::Quote(key));
-    return;
+    return false;
   }
   auto [it, added] = _values.try_emplace(std::string(key), std::string(value));
   if (!added) {
     if (const std::string* old = std::get_if<std::string>(&it->second);
         old != nullptr && *old == value) {
-      return;
+      return true;
     }
     it->second = std::string(value);
   }
-  _dirty = true;
+  _file.Changed();
+  return true;
 }
 
 bool PlainPrefs::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
@@ -154,27 +137,17 @@ void PlainPrefs::DeleteKey(std::string_view key) {
   const auto it = _values.find(key);
   if (it == _values.end()) return;
   _values.erase(it);
-  _dirty = true;
+  _file.Changed();
 }
 
 bool PlainPrefs::Save() {
-  if (!_file || !_dirty) return true;
-  if (_stuck) {
-    Log::Error("prefs: not saving over " + _file->string() +
-               ", a damaged file that could not be kept aside");
-    return false;
-  }
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : _values) {
-    std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
-  }
-  std::string error;
-  if (!AtomicFile::Write(*_file, PrefsFile::Dump(object), &error)) {
-    Log::Error("prefs: could not save: " + error);
-    return false;
-  }
-  _dirty = false;
-  return true;
+  return _file.Save([this] {
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : _values) {
+      std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
+    }
+    return object;
+  });
 }
 
 }  // namespace eng

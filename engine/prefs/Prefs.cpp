@@ -1,11 +1,10 @@
 #include "engine/prefs/Prefs.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/StoreMedium.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -22,31 +21,6 @@ State& S() {
   return s;
 }
 
-// Makes the folder (owner-only when new) and checks that files can be made in it.
-bool Usable(const fs::path& dir) {
-  std::error_code ec;
-  if (!fs::exists(dir, ec)) {
-    fs::create_directories(dir, ec);
-    if (ec) {
-      Log::Error("prefs: could not make the data folder " + dir.string() + ": " + ec.message() +
-                 "; progress is kept in memory only");
-      return false;
-    }
-    fs::permissions(dir, fs::perms::owner_all, ec);
-  }
-  if (!fs::is_directory(dir, ec)) {
-    Log::Error("prefs: the data folder " + dir.string() +
-               " is not a folder; progress is kept in memory only");
-    return false;
-  }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    Log::Error("prefs: the data folder " + dir.string() +
-               " is not writable; progress is kept in memory only");
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<fs::path> Prefs::DefaultDataDir() {
@@ -61,7 +35,23 @@ void Prefs::Open(std::optional<fs::path> dataDir) {
   State& s = S();
   s.dataDir.reset();
   if (dataDir && dataDir->empty()) dataDir.reset();
-  if (dataDir && Usable(*dataDir)) s.dataDir = fs::absolute(*dataDir);
+  if (dataDir) {
+    std::string error;
+    switch (StoreMedium::Get().OpenFolder(*dataDir, &error)) {
+      case StoreMedium::Access::None:
+        Log::Error("prefs: " + error + "; progress is kept in memory only");
+        break;
+      case StoreMedium::Access::ReadOnly:
+        Log::Error("prefs: the data folder " + dataDir->string() +
+                   " is read-only; stored progress is read from it, changes are kept in memory "
+                   "only");
+        s.dataDir = fs::absolute(*dataDir);
+        break;
+      case StoreMedium::Access::ReadWrite:
+        s.dataDir = fs::absolute(*dataDir);
+        break;
+    }
+  }
   if (s.dataDir) {
     s.plain.Open(*s.dataDir / "prefs.json");
     s.secure.Open(*s.dataDir / "secure.json", *s.dataDir / "secure.key");

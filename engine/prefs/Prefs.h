@@ -13,7 +13,8 @@ namespace eng {
 class Prefs {
  public:
   // `dataDir` given: that folder (made when missing); nullopt: memory only. A folder that
-  // cannot be made or written gives one error line and memory-only stores.
+  // cannot be made or read gives one error line and memory-only stores; a read-only one gives
+  // one error line, and the stores read what is there and keep changes in memory.
   static void Open(std::optional<std::filesystem::path> dataDir);
   // The player's folder: $XDG_DATA_HOME/blockpop, else ~/.local/share/blockpop.
   static std::optional<std::filesystem::path> DefaultDataDir();

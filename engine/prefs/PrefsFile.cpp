@@ -6,40 +6,118 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/prefs/AtomicFile.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/StoreMedium.h"
 
 namespace eng {
 namespace fs = std::filesystem;
 
-PrefsFile::Found PrefsFile::ReadObject(const fs::path& file, nlohmann::json* object) {
-  std::string error;
-  bool missing = false;
-  const std::optional<std::string> text = AtomicFile::Read(file, &error, &missing);
-  if (!text && missing) return Found::Missing;
-  std::string why;
-  if (!text) {
-    why = error;
+nlohmann::json PrefsFile::Open(std::optional<fs::path> file) {
+  _file = std::move(file);
+  _problem.clear();
+  _writable = true;
+  _stuck = false;
+  _changed = false;
+  nlohmann::json object = nlohmann::json::object();
+  if (!_file) return object;
+  StoreMedium& medium = StoreMedium::Get();
+  const fs::path dir = _file->parent_path();
+  _writable = medium.Writable(dir);
+  if (_writable) {
+    medium.RemoveLeftovers(*_file);
   } else {
-    *object = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (object->is_object()) return Found::Object;
-    why = object->is_discarded() ? "not valid JSON" : "not a JSON object";
-    *object = nlohmann::json::object();
+    _problem = "its folder " + dir.string() + " is read-only";
   }
-  const bool keptAside =
-      KeepAside(file, LogLevel::Error,
-                "prefs: " + file.string() + " is damaged (" + why + ") and reads as empty");
-  return keptAside ? Found::Damaged : Found::Stuck;
+  StoreMedium::Loaded loaded = medium.Read(*_file, false);
+  std::string why;
+  switch (loaded.status) {
+    case StoreMedium::Status::Missing:
+      return object;
+    case StoreMedium::Status::Unreadable:
+      Log::Error(_tag + ": " + loaded.error + "; the file is left as it is and " + _tag +
+                 " values are kept in memory only");
+      KeepInMemory(loaded.error);
+      return object;
+    case StoreMedium::Status::Damaged:
+      why = loaded.error;
+      break;
+    case StoreMedium::Status::Ok:
+      object = nlohmann::json::parse(loaded.content, nullptr, /*allow_exceptions=*/false);
+      if (object.is_object()) return object;
+      why = object.is_discarded() ? "not valid JSON" : "not a JSON object";
+      object = nlohmann::json::object();
+      break;
+  }
+  const std::string reason =
+      _tag + ": " + _file->string() + " is damaged (" + why + ") and reads as empty";
+  if (!_writable) {
+    Log::Error(reason + "; the folder is read-only, so it stays as it is");
+  } else if (!KeepAside(reason, false)) {
+    _stuck = true;
+    _problem = _file->string() + " is damaged and could not be kept aside";
+  }
+  return object;
 }
 
-bool PrefsFile::KeepAside(const fs::path& file, LogLevel level, std::string_view reason) {
+void PrefsFile::KeepInMemory(std::string problem) {
+  _file.reset();
+  _problem = std::move(problem);
+  _changed = false;
+}
+
+void PrefsFile::Reject(const nlohmann::json& kept, const std::vector<std::string>& keys,
+                       std::string_view what) {
+  if (!_file || keys.empty()) return;
+  const std::string reason = _tag + ": " + _file->string() + " " + std::string(what) + " (" +
+                             QuoteList(keys) + "), which read as absent";
+  if (!_writable) {
+    Log::Error(reason);
+    return;
+  }
+  if (!KeepAside(reason, /*leaveInPlace=*/true)) {
+    _stuck = true;
+    _problem = _file->string() + " holds values of no known type and could not be kept aside";
+    return;
+  }
+  // The original now has a second name; the values that made sense take the file's own.
   std::string error;
-  const std::optional<fs::path> aside = AtomicFile::KeepAside(file, "damaged", &error);
+  if (!StoreMedium::Get().Write(*_file, Dump(kept), &error)) {
+    Log::Error(_tag + ": could not save: " + error);
+    _changed = true;
+  }
+}
+
+bool PrefsFile::Save(const std::function<nlohmann::json()>& build) {
+  if (!_problem.empty()) {
+    if (_stuck && _changed) {
+      Log::Error(_tag + ": not saving over " + _file->string() +
+                 ", a damaged file that could not be kept aside");
+    }
+    return false;
+  }
+  if (!_file || !_changed) {
+    _changed = false;
+    return true;
+  }
+  std::string error;
+  if (!StoreMedium::Get().Write(*_file, Dump(build()), &error)) {
+    Log::Error(_tag + ": could not save: " + error);
+    return false;
+  }
+  _changed = false;
+  return true;
+}
+
+bool PrefsFile::KeepAside(std::string_view reason, bool leaveInPlace) {
+  std::string error;
+  const std::optional<std::string> aside =
+      StoreMedium::Get().KeepAside(*_file, leaveInPlace, &error);
   if (!aside) {
     Log::Error(std::string(reason) + "; could not keep it aside (" + error +
                "), so it will not be saved over");
     return false;
   }
-  Log::Write(level, std::string(reason) + "; kept it as " + aside->string());
+  Log::Error(std::string(reason) + "; kept it as " + *aside);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,40 +9,65 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Log.h"
-
 namespace eng {
 
-// What the two preference stores share: reading a store file, judging its values, and keeping
-// a damaged file aside so that the next save can't destroy it.
+// One store's file, the handling every store shares (the two preference stores and the audio
+// settings): reading its JSON object, keeping a damaged file aside so that no save can
+// destroy it, and saving. A store reaches its file only through this class, and this class
+// reaches it only through the StoreMedium.
+//
+// A file that can't be read now (permissions, I/O) is not damaged: the store keeps its values
+// in memory and leaves the file alone. In a read-only folder the store reads what is there
+// and keeps changes in memory.
 class PrefsFile {
  public:
-  enum class Found {
-    Missing,  // nothing there yet
-    Object,   // a JSON object, in `object`
-    Damaged,  // logged and kept aside; the store starts empty
-    Stuck,    // damaged and could not be kept aside: the store must not save over it
-  };
+  // `tag` starts the log lines ("prefs", "audio").
+  explicit PrefsFile(std::string tag) : _tag(std::move(tag)) {}
 
-  static Found ReadObject(const std::filesystem::path& file, nlohmann::json* object);
+  // Opens `file` and returns its object: empty when there is none or it can't be used (one
+  // line then). nullopt: the store lives in memory by choice.
+  nlohmann::json Open(std::optional<std::filesystem::path> file);
+  // Memory only from now on, because of `problem` (already logged by the caller).
+  void KeepInMemory(std::string problem);
 
-  // Moves `file` aside and logs one line, `reason` followed by where the file went, at `level`.
-  // On failure logs an error and returns false; the caller must then not save over the file.
-  static bool KeepAside(const std::filesystem::path& file, LogLevel level, std::string_view reason);
+  // Some entries of the object just read made no sense and read as absent (`what` says so):
+  // the original is kept aside for the player, and `kept` (the rest) replaces it at once.
+  void Reject(const nlohmann::json& kept, const std::vector<std::string>& keys,
+              std::string_view what);
+
+  // Something changed since the last save.
+  void Changed() { _changed = true; }
+  // Writes the object `build` makes, if anything changed. False when the values do not reach
+  // the file (the reason is logged, or is `problem()`).
+  bool Save(const std::function<nlohmann::json()>& build);
+
+  const std::optional<std::filesystem::path>& file() const { return _file; }
+  // Why this store's values do not reach a file (empty: they do, or it is memory-only by
+  // choice).
+  const std::string& problem() const { return _problem; }
 
   // A 32-bit integer, or nullopt for any other JSON value.
   static std::optional<int> ToInt(const nlohmann::json& value);
-
   // Keys and strings are written into JSON, which holds only valid UTF-8.
   static bool IsValidText(std::string_view text);
   static bool IsValidKey(std::string_view key) { return IsValidText(key); }
-
   // A key fit for a log line, whatever bytes a hand-edited file put in it.
   static std::string Quote(std::string_view key);
   // The first few keys, quoted and comma-separated, with a count of the rest.
   static std::string QuoteList(const std::vector<std::string>& keys);
-
   static std::string Dump(const nlohmann::json& object);
+
+ private:
+  // Moves the file aside, logging `reason` and where it went. False (logged): it stays, and
+  // the store must not save over it.
+  bool KeepAside(std::string_view reason, bool leaveInPlace);
+
+  std::string _tag;
+  std::optional<std::filesystem::path> _file;
+  std::string _problem;
+  bool _writable = true;
+  bool _stuck = false;  // a damaged file could not be moved aside: never save over it
+  bool _changed = false;
 };
 
 }  // namespace eng

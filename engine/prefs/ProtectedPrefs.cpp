@@ -1,35 +1,44 @@
 #include "engine/prefs/ProtectedPrefs.h"
 
-#include <sodium.h>
-
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PrefsFile.h"
+#include "engine/prefs/KeyedMac.h"
+#include "engine/prefs/StoreMedium.h"
 
 namespace eng {
 namespace fs = std::filesystem;
 namespace {
 
-std::string ToHex(const unsigned char* bytes, std::size_t n) {
-  std::string hex(n * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), bytes, n);
-  hex.resize(n * 2);
+std::string ToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 0xF]);
+  }
   return hex;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Exactly `bytes` bytes written as hex digits, nothing else.
 std::optional<std::string> FromHex(std::string_view hex, std::size_t bytes) {
+  if (hex.size() != bytes * 2) return std::nullopt;
   std::string out(bytes, '\0');
-  std::size_t written = 0;
-  const char* end = nullptr;
-  if (hex.size() != bytes * 2 ||
-      sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), bytes, hex.data(), hex.size(),
-                     nullptr, &written, &end) != 0 ||
-      written != bytes || end != hex.data() + hex.size()) {
-    return std::nullopt;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<char>(hi << 4 | lo);
   }
   return out;
 }
@@ -43,58 +52,72 @@ std::string Message(std::string_view key, int value) {
 }
 
 std::string Mac(const std::string& macKey, std::string_view key, int value) {
-  const std::string m = Message(key, value);
-  unsigned char tag[crypto_auth_BYTES];
-  crypto_auth(tag, reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-              reinterpret_cast<const unsigned char*>(macKey.data()));
-  return ToHex(tag, sizeof tag);
+  return ToHex(KeyedMac::Tag(macKey, Message(key, value)));
 }
 
 bool Verify(const std::string& macKey, std::string_view key, int value, std::string_view hex) {
-  const std::optional<std::string> tag = FromHex(hex, crypto_auth_BYTES);
-  if (!tag) return false;
-  const std::string m = Message(key, value);
-  return crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
-                            reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-                            reinterpret_cast<const unsigned char*>(macKey.data())) == 0;
+  const std::optional<std::string> tag = FromHex(hex, KeyedMac::kTagBytes);
+  return tag && KeyedMac::Verify(macKey, Message(key, value), *tag);
 }
 
-// Reads the key, or makes one when there is none. Empty: no usable key (logged).
-std::string LoadOrMakeKey(const fs::path& keyFile) {
-  if (sodium_init() < 0) {
-    Log::Error("prefs: the crypto library could not start; protected values stay in memory");
+// Reads the key, or makes one when there is none. Empty: no usable key (logged, and `problem`
+// says why).
+std::string LoadOrMakeKey(const fs::path& keyFile, std::string* problem) {
+  if (!KeyedMac::Start()) {
+    *problem = "the crypto library could not start";
+    Log::Error("prefs: " + *problem + "; protected values stay in memory");
     return {};
   }
+  StoreMedium& medium = StoreMedium::Get();
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string error;
-    bool missing = false;
-    if (const std::optional<std::string> text = AtomicFile::Read(keyFile, &error, &missing)) {
-      std::string_view hex(*text);
+    const StoreMedium::Loaded loaded = medium.Read(keyFile, /*secret=*/true);
+    if (loaded.tightened) {
+      Log::Error("prefs: the key file " + keyFile.string() +
+                 " could be read by others; it is owner-only now");
+    }
+    if (loaded.status == StoreMedium::Status::Ok) {
+      std::string_view hex(loaded.content);
       while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.remove_suffix(1);
-      if (std::optional<std::string> key = FromHex(hex, crypto_auth_KEYBYTES)) return *key;
-      if (!PrefsFile::KeepAside(keyFile, LogLevel::Error,
-                                "prefs: the key file " + keyFile.string() + " is damaged")) {
-        return {};
-      }
-    } else if (!missing) {
-      Log::Error("prefs: could not read the key file: " + error);
+      if (std::optional<std::string> key = FromHex(hex, KeyedMac::kKeyBytes)) return *key;
+    }
+    if (loaded.status == StoreMedium::Status::Unreadable) {
+      *problem = "the key file can't be read (" + loaded.error + ")";
+      Log::Error("prefs: " + *problem + "; protected values are kept in memory only");
       return {};
     }
-    unsigned char raw[crypto_auth_KEYBYTES];
-    crypto_auth_keygen(raw);
-    const std::string hex = ToHex(raw, sizeof raw) + "\n";
-    sodium_memzero(raw, sizeof raw);
-    switch (AtomicFile::CreateNew(keyFile, hex, &error)) {
-      case AtomicFile::CreateResult::Created:
-        return *FromHex(std::string_view(hex).substr(0, hex.size() - 1), crypto_auth_KEYBYTES);
-      case AtomicFile::CreateResult::Exists:
+    if (loaded.status != StoreMedium::Status::Missing) {
+      const std::optional<std::string> aside = medium.KeepAside(keyFile, false, &error);
+      if (!aside) {
+        *problem = "the key file is damaged and could not be kept aside (" + error + ")";
+        Log::Error("prefs: " + *problem + "; protected values are kept in memory only");
+        return {};
+      }
+      Log::Error("prefs: the key file " + keyFile.string() + " is damaged; kept it as " + *aside);
+    }
+    std::string raw = KeyedMac::NewKey();
+    if (raw.size() != KeyedMac::kKeyBytes) {
+      *problem = "no random key could be made";
+      Log::Error("prefs: " + *problem + "; protected values stay in memory");
+      return {};
+    }
+    std::string hex = ToHex(raw) + "\n";
+    KeyedMac::Wipe(raw);
+    switch (medium.CreateNew(keyFile, hex, &error)) {
+      case StoreMedium::Created::Created:
+        raw = *FromHex(std::string_view(hex).substr(0, hex.size() - 1), KeyedMac::kKeyBytes);
+        KeyedMac::Wipe(hex);
+        return raw;
+      case StoreMedium::Created::Exists:
         continue;  // another process made one first: use that
-      case AtomicFile::CreateResult::Failed:
-        Log::Error("prefs: could not make the key file: " + error);
+      case StoreMedium::Created::Failed:
+        *problem = "could not make the key file (" + error + ")";
+        Log::Error("prefs: " + *problem + "; protected values are kept in memory only");
         return {};
     }
   }
-  Log::Error("prefs: the key file " + keyFile.string() + " keeps changing; not using it");
+  *problem = "the key file " + keyFile.string() + " keeps changing";
+  Log::Error("prefs: " + *problem + "; not using it");
   return {};
 }
 
@@ -102,28 +125,18 @@ std::string LoadOrMakeKey(const fs::path& keyFile) {
 
 void ProtectedPrefs::Open(std::optional<fs::path> file, std::optional<fs::path> keyFile) {
   _values.clear();
-  _dirty = false;
-  _stuck = false;
   _key.clear();
-  _file.reset();
-  _keyFile.reset();
-  if (!file || !keyFile) return;
-  _key = LoadOrMakeKey(*keyFile);
-  if (_key.empty()) return;  // memory only; the file on disk is left as it is
-  _file = std::move(file);
-  _keyFile = std::move(keyFile);
-  AtomicFile::RemoveLeftovers(*_file);
-  nlohmann::json object;
-  switch (PrefsFile::ReadObject(*_file, &object)) {
-    case PrefsFile::Found::Missing:
-    case PrefsFile::Found::Damaged:
-      return;
-    case PrefsFile::Found::Stuck:
-      _stuck = true;
-      return;
-    case PrefsFile::Found::Object:
-      break;
+  if (!file || !keyFile) {
+    _file.Open(std::nullopt);
+    return;
   }
+  std::string problem;
+  _key = LoadOrMakeKey(*keyFile, &problem);
+  if (_key.empty()) {
+    _file.KeepInMemory(problem);  // the store's file is left as it is
+    return;
+  }
+  nlohmann::json object = _file.Open(std::move(file));
   std::vector<std::string> failed;
   for (auto it = object.begin(); it != object.end(); ++it) {
     const nlohmann::json& entry = it.value();
@@ -139,14 +152,10 @@ void ProtectedPrefs::Open(std::optional<fs::path> file, std::optional<fs::path> 
     }
   }
   if (failed.empty()) return;
-  if (PrefsFile::KeepAside(*_file, LogLevel::Error,
-                           "prefs: " + std::to_string(failed.size()) + " protected value(s) of " +
-                               _file->string() + " failed their check (" +
-                               PrefsFile::QuoteList(failed) + ") and read as absent")) {
-    _dirty = true;  // the values that passed are written back on save
-  } else {
-    _stuck = true;
-  }
+  for (const std::string& key : failed) object.erase(key);
+  _file.Reject(
+      object, failed,
+      "holds " + std::to_string(failed.size()) + " protected value(s) that failed their check");
 }
 
 bool ProtectedPrefs::HasKey(std::string_view key) const {
@@ -158,44 +167,35 @@ int ProtectedPrefs::GetInt(std::string_view key, int defaultValue) const {
   return it == _values.end() ? defaultValue : it->second;
 }
 
-void ProtectedPrefs::SetInt(std::string_view key, int value) {
+bool ProtectedPrefs::SetInt(std::string_view key, int value) {
   if (!PrefsFile::IsValidKey(key)) {
     Log::Error("prefs: refused key " + PrefsFile::Quote(key) + " (not valid UTF-8)");
-    return;
+    return false;
   }
   auto [it, added] = _values.try_emplace(std::string(key), value);
   if (!added) {
-    if (it->second == value) return;
+    if (it->second == value) return true;
     it->second = value;
   }
-  _dirty = true;
+  _file.Changed();
+  return true;
 }
 
 void ProtectedPrefs::DeleteKey(std::string_view key) {
   const auto it = _values.find(key);
   if (it == _values.end()) return;
   _values.erase(it);
-  _dirty = true;
+  _file.Changed();
 }
 
 bool ProtectedPrefs::Save() {
-  if (!_file || !_dirty) return true;
-  if (_stuck) {
-    Log::Error("prefs: not saving over " + _file->string() +
-               ", a damaged file that could not be kept aside");
-    return false;
-  }
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : _values) {
-    object[key] = {{"value", value}, {"mac", Mac(_key, key, value)}};
-  }
-  std::string error;
-  if (!AtomicFile::Write(*_file, PrefsFile::Dump(object), &error)) {
-    Log::Error("prefs: could not save protected values: " + error);
-    return false;
-  }
-  _dirty = false;
-  return true;
+  return _file.Save([this] {
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : _values) {
+      object[key] = {{"value", value}, {"mac", Mac(_key, key, value)}};
+    }
+    return object;
+  });
 }
 
 }  // namespace eng

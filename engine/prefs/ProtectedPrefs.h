@@ -6,11 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/PrefsFile.h"
+
 namespace eng {
 
 // The tamper-resistant integer store. Every value is stored with a keyed MAC; the key is made
-// at random on first use and kept beside the store with owner-only permissions. A value whose
-// check fails reads as absent (one error line); a damaged file is kept aside.
+// at random on first use and kept beside the store with owner-only permissions (a key file
+// others can read is made owner-only, with one line). A value whose check fails reads as
+// absent (one error line); a damaged file is kept aside. Without a usable key the values are
+// kept in memory and the files are left alone.
 class ProtectedPrefs {
  public:
   // `file` is the store, `keyFile` its MAC key. nullopt: memory only.
@@ -19,18 +23,19 @@ class ProtectedPrefs {
 
   bool HasKey(std::string_view key) const;
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  void SetInt(std::string_view key, int value);
+  // False (and an error line) when the key was refused.
+  bool SetInt(std::string_view key, int value);
   void DeleteKey(std::string_view key);
+  // False when the values do not reach the file (an error line, or `problem()`).
   bool Save();
+  const std::string& problem() const { return _file.problem(); }
 
   const std::map<std::string, int, std::less<>>& values() const { return _values; }
 
  private:
-  std::optional<std::filesystem::path> _file, _keyFile;
+  PrefsFile _file{"prefs"};
   std::map<std::string, int, std::less<>> _values;
   std::string _key;  // raw MAC key bytes; empty in memory-only mode
-  bool _dirty = false;
-  bool _stuck = false;
 };
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PrefsFile.h"
 
 namespace sdk {
@@ -74,23 +73,9 @@ void SortBest(std::vector<GameServicesRecords::Score>& scores) {
 }  // namespace
 
 void GameServicesRecords::Open(std::optional<fs::path> file) {
-  _file = std::move(file);
   _scores.clear();
   _achievements.clear();
-  _stuck = false;
-  if (!_file) return;
-  eng::AtomicFile::RemoveLeftovers(*_file);
-  json object;
-  switch (PrefsFile::ReadObject(*_file, &object)) {
-    case PrefsFile::Found::Missing:
-    case PrefsFile::Found::Damaged:
-      return;
-    case PrefsFile::Found::Stuck:
-      _stuck = true;
-      return;
-    case PrefsFile::Found::Object:
-      break;
-  }
+  const json object = _store.Open(std::move(file));
   std::vector<std::string> rejected;
   const auto boards = object.find("leaderboards");
   if (boards != object.end() && boards->is_object()) {
@@ -129,13 +114,8 @@ void GameServicesRecords::Open(std::optional<fs::path> file) {
   } else if (achievements != object.end()) {
     rejected.emplace_back("achievements");
   }
-  if (rejected.empty()) return;
-  // The original is kept for whoever edited it; what made sense is written back on save.
-  if (!PrefsFile::KeepAside(*_file, eng::LogLevel::Error,
-                            "games: " + _file->string() + " holds entries that make no sense (" +
-                                PrefsFile::QuoteList(rejected) + "), which read as absent")) {
-    _stuck = true;
-  }
+  // The original is kept for whoever edited it; what made sense is written back.
+  if (!rejected.empty()) _store.Reject(ToJson(), rejected, "holds entries that make no sense");
 }
 
 bool GameServicesRecords::AddScore(const std::string& leaderboardId, int64_t score,
@@ -180,8 +160,7 @@ const GameServicesRecords::Achievement* GameServicesRecords::FindAchievement(
   return it == _achievements.end() ? nullptr : &it->second;
 }
 
-void GameServicesRecords::Save() {
-  if (!_file || _stuck) return;
+json GameServicesRecords::ToJson() const {
   json object = json::object();
   json& boards = object["leaderboards"] = json::object();
   for (const auto& [id, scores] : _scores) {
@@ -195,11 +174,12 @@ void GameServicesRecords::Save() {
     if (!a.unlocked.empty()) entry["unlocked"] = a.unlocked;
     achievements[id] = std::move(entry);
   }
-  std::string error;
-  if (!eng::AtomicFile::Write(*_file, PrefsFile::Dump(object), &error)) {
-    eng::Log::Error("games: could not save " + _file->string() + " (" + error +
-                    "); the records stay in memory");
-  }
+  return object;
+}
+
+void GameServicesRecords::Save() {
+  _store.Changed();
+  _store.Save([this] { return ToJson(); });
 }
 
 }  // namespace sdk

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/prefs/PrefsFile.h"
+
 namespace sdk {
 
 // The local player's leaderboards (best ten scores of each, with dates) and achievement
-// progress, kept in one file of the data folder. A damaged file reads as empty with one error
-// line and is kept aside; every change is saved at once, atomically. Main thread only.
+// progress, kept in one file of the data folder, handled as every store file is (PrefsFile):
+// a damaged file reads as empty with one error line and is kept aside; every change is saved
+// at once, atomically. Main thread only.
 class GameServicesRecords {
  public:
   static constexpr size_t kKeptScores = 10;
@@ -38,13 +43,13 @@ class GameServicesRecords {
   const std::vector<Score>& Scores(const std::string& leaderboardId) const;
   const Achievement* FindAchievement(const std::string& achievementId) const;
 
-  const std::optional<std::filesystem::path>& file() const { return _file; }
+  const std::optional<std::filesystem::path>& file() const { return _store.file(); }
 
  private:
   void Save();
+  nlohmann::json ToJson() const;
 
-  std::optional<std::filesystem::path> _file;
-  bool _stuck = false;  // a damaged file could not be kept aside: never save over it
+  eng::PrefsFile _store{"games"};
   std::map<std::string, std::vector<Score>> _scores;
   std::map<std::string, Achievement> _achievements;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -258,6 +259,48 @@ TEST(AudioSettings, StoredVolumesSurviveARestartAndADamagedFileIsSetAside) {
   }
   EXPECT_EQ(aside, 1);
   EXPECT_FALSE(fs::exists(file));
+  fs::remove_all(name);
+}
+
+TEST(AudioSettings, VolumesNoFloatCanHoldAndWrongTypesReadAsDefaultsWithOneLine) {
+  char name[] = "/tmp/bp-audio-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const fs::path file = fs::path(name) / "audio.json";
+  const std::string edited =
+      R"({"buses": {"SFX": 1e39, "Bgm": 1e300, "Voice": "loud", "Ui": [1], "Amb": 0.5},)"
+      R"( "music": -1e39, "extra": true})";
+  std::ofstream(file) << edited;
+  std::vector<std::string> errors;
+  const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text, bool) {
+    if (level == eng::LogLevel::Error) errors.emplace_back(text);
+  });
+  {
+    eng::Audio audio;
+    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui", "Amb"}) audio.AddBus(bus, 2);
+    audio.LoadSettings(file);
+    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui"}) {
+      EXPECT_FLOAT_EQ(audio.BusVolume(bus), 2) << bus;
+    }
+    EXPECT_FLOAT_EQ(audio.BusVolume("Amb"), 0.5f);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 1);
+  }
+  EXPECT_EQ(errors.size(), 1u);
+  eng::Log::RemoveSink(sink);
+  // The original is kept for the player; the file holds what made sense.
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(name)) {
+    if (e.path().filename().string().rfind("audio.json.damaged-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(e.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), edited);
+  }
+  EXPECT_EQ(aside, 1);
+  {
+    eng::Audio audio;
+    audio.AddBus("Amb", 2);
+    audio.LoadSettings(file);
+    EXPECT_FLOAT_EQ(audio.BusVolume("Amb"), 0.5f);
+  }
   fs::remove_all(name);
 }
 

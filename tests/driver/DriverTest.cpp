@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/Prefs.h"
+#include "tests/support/Unprivileged.h"
 #include "tools/driver/Driver.h"
+#include "tools/driver/LineReader.h"
 
 namespace {
 
@@ -99,6 +104,70 @@ TEST(Driver, PrefsCommandsWriteTheStoresTheGameReads) {
   EXPECT_FALSE(Reply(d, "state")["state"]["prefs"]["protected"].contains("bestScore_classic"));
 }
 
+TEST(Driver, PrefsCommandsAnswerAnErrorWhenNothingWasStored) {
+  {
+    driver::Driver d({});
+    json r = Reply(d, "prefs set plain \xff\xfe 1");  // JSON can't hold the key
+    EXPECT_EQ(r["ok"], false);
+    EXPECT_TRUE(Reply(d, "state")["state"]["prefs"]["plain"].empty());
+  }
+  // A read-only data folder: what is there is read, and a write says it went nowhere.
+  const std::filesystem::path dir = testing::TempDir() + "driver_readonly";
+  std::error_code ec;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);  // an earlier run's
+  std::filesystem::remove_all(dir, ec);
+  {
+    content::GameOptions options;
+    options.dataDir = dir;
+    driver::Driver d(options);
+    ASSERT_EQ(Reply(d, "prefs set protected bestScore_classic 1200")["ok"], true);
+  }
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string failures = bp_test::RunUnprivileged([&] {
+    content::GameOptions options;
+    options.dataDir = dir;
+    driver::Driver d(options);
+    std::string out;
+    json prefs = json::parse(*d.Handle("state"))["state"]["prefs"];
+    if (prefs["protected"]["bestScore_classic"] != 1200) out += "stored best not read; ";
+    json r = json::parse(*d.Handle("prefs set protected bestScore_timed 5"));
+    if (r["ok"] != false || r["error"].get<std::string>().find("not stored") == std::string::npos)
+      out += "set answered " + r.dump() + "; ";
+    r = json::parse(*d.Handle("prefs delete plain nothing"));
+    if (r["ok"] != false) out += "delete answered " + r.dump() + "; ";
+    return out;
+  });
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  EXPECT_EQ(failures, "");
+}
+
+TEST(DriverLines, LongLinesAreCutAndReportedOnceAndTheNextLineIsRead) {
+  const size_t max = driver::LineReader::kMaxLine;
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> want;  // "!" stands for a line too long
+  };
+  const Case cases[] = {
+      {"plain", "a\n\nb", {"a", "", "b"}},
+      {"exactly the limit", std::string(max, 'x') + "\nok\n", {std::string(max, 'x'), "ok"}},
+      {"one byte over", std::string(max + 1, 'x') + "\nok\n", {"!", "ok"}},
+      {"far over, with NULs", std::string(5 * max, '\0') + "\nok", {"!", "ok"}},
+      {"no end at all", std::string(3 * max, 'x'), {"!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.input);
+    driver::LineReader reader(in);
+    std::vector<std::string> got;
+    std::string line;
+    for (auto st = reader.Next(line); st != driver::LineReader::Status::End; st = reader.Next(line))
+      got.push_back(st == driver::LineReader::Status::TooLong ? "!" : line);
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST(Driver, LoadReportsASceneEvent) {
   driver::Driver d({});
   Reply(d, "events");
@@ -111,7 +180,9 @@ TEST(Driver, LoadReportsASceneEvent) {
 }
 
 std::vector<json> RunDriver(const std::string& args, const std::string& script) {
-  const std::string path = testing::TempDir() + "driver_script.txt";
+  // One name per process: ctest runs the tests of this file side by side.
+  const std::string path =
+      testing::TempDir() + "driver_script-" + std::to_string(::getpid()) + ".txt";
   std::ofstream(path) << script;
   const std::string cmd = std::string(BP_DRIVER_EXE) + " " + args + " --script " + path;
   FILE* p = popen(cmd.c_str(), "r");
@@ -144,6 +215,19 @@ TEST(DriverProcess, StoresSurviveBetweenRunsWithADataDir) {
   EXPECT_EQ(second[0]["state"]["prefs"]["protected"]["bestScore_timed"], 77);
   auto memory = RunDriver("", "state\n");
   EXPECT_FALSE(memory[0]["state"]["prefs"]["protected"].contains("bestScore_timed"));
+}
+
+TEST(DriverProcess, AnOverlongLineGetsOneShortErrorAndAFolderIsNoScript) {
+  auto replies = RunDriver("", std::string(1 << 20, 'a') + "\nframes 1\n");
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0]["ok"], false);
+  EXPECT_LT(replies[0].dump().size(), 200u) << "the line is not echoed";
+  EXPECT_EQ(replies[1]["ok"], true);
+  const std::string cmd =
+      std::string(BP_DRIVER_EXE) + " --script " + testing::TempDir() + " </dev/null 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace

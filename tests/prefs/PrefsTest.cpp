@@ -15,48 +15,13 @@
 #include "engine/prefs/PlainPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/ProtectedPrefs.h"
+#include "tests/prefs/PrefsFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/bp-prefs-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir = name;
-    sink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool) {
-      if (level == eng::LogLevel::Error) errors.emplace_back(text);
-    });
-  }
-  void TearDown() override {
-    eng::Log::RemoveSink(sink);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  static void WriteRaw(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  static std::string ReadRaw(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // Files in the folder whose name starts with `prefix`, other than `prefix` itself.
-  std::vector<std::string> Aside(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      const std::string n = e.path().filename().string();
-      if (n != prefix && n.rfind(prefix + ".damaged-", 0) == 0) out.push_back(n);
-    }
-    return out;
-  }
-
-  fs::path dir;
-  int sink = -1;
-  std::vector<std::string> errors;
-};
+using bp_test::PrefsTest;
 
 TEST_F(PrefsTest, PlainValuesSurviveAReopenWithTheirTypes) {
   eng::PlainPrefs p;
@@ -113,18 +78,23 @@ TEST_F(PrefsTest, DamagedPlainFilesReadAsEmptyAndAreKeptAside) {
 }
 
 TEST_F(PrefsTest, AHandEditedValueOfNoKnownTypeIsDroppedAndTheRestKept) {
-  WriteRaw(dir / "prefs.json", R"({"good": 3, "bad": [1], "huge": 99999999999})");
+  const std::string edited = R"({"good": 3, "bad": [1], "huge": 99999999999})";
+  WriteRaw(dir / "prefs.json", edited);
   eng::PlainPrefs p;
   p.Open(dir / "prefs.json");
   EXPECT_EQ(p.GetInt("good"), 3);
   EXPECT_FALSE(p.HasKey("bad"));
   EXPECT_FALSE(p.HasKey("huge"));
   EXPECT_EQ(errors.size(), 1u);
-  EXPECT_EQ(Aside("prefs.json").size(), 1u);
-  ASSERT_TRUE(p.Save());  // the good value is written back without any save of its own
+  const auto aside = Aside("prefs.json");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadRaw(dir / aside[0]), edited);
+  // The good value is already back in the file: a game killed before its next save keeps it.
   eng::PlainPrefs q;
   q.Open(dir / "prefs.json");
   EXPECT_EQ(q.GetInt("good"), 3);
+  EXPECT_EQ(q.values().size(), 1u);
+  EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(PrefsTest, ProtectedValuesRoundTripAndTheKeyIsOwnerOnly) {

@@ -56,7 +56,12 @@ std::optional<double> Driver::ParseNumber(std::string_view text, double lo, doub
 
 double Driver::Round(double v) { return std::round(v * 1e6) / 1e6; }
 
-Driver::Driver(const content::GameOptions& options) {
+Driver::Driver(const content::GameOptions& options, bool observer) : _observer(observer) {
+  if (_observer) {
+    RegisterCoreCommands();
+    RegisterGameCommands(*this);
+    return;
+  }
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
     _events.push_back({LogRecord{eng::Time::frameCount(), level == eng::LogLevel::Error, shown,
                                  std::string(text)},
@@ -91,8 +96,13 @@ Driver::Driver(const content::GameOptions& options) {
   RunFrames(1);
 }
 
+std::unique_ptr<Driver> Driver::Observe() {
+  return std::unique_ptr<Driver>(new Driver(content::GameOptions{}, true));
+}
+
 Driver::~Driver() {
   for (const auto& cleanup : _cleanups) cleanup();
+  if (_observer) return;
   eng::Log::RemoveSink(_logSink);
   _app.Shutdown();
 }
@@ -110,6 +120,7 @@ void Driver::AddPlatformKey(std::string key, PlatformKey set) {
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
 void Driver::AddEvent(std::string_view type, Json fields) {
+  if (_observer) return;  // nobody asks for them: they would only pile up
   // Built in place: events come by the dozen in a busy frame (every log line is one).
   Json& e = _events.emplace_back(PendingEvent{std::nullopt, Json::object()}).event;
   auto& obj = e.get_ref<Json::object_t&>();
@@ -134,19 +145,23 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
   reply["ok"] = true;
   auto it = _commands.find(words[0]);
   std::optional<std::string> error;
-  if (it == _commands.end()) {
+  if (_observer && words[0] != "state") {
+    error = "\"" + words[0] + "\" is not served here: this game runs on its own (only state)";
+  } else if (it == _commands.end()) {
     error = "unknown command \"" + words[0] + "\"";
   } else {
     const Args args(words.begin() + 1, words.end());
     error = it->second(args, reply);
   }
-  if (error) {
-    Json bad = Json::object();
-    bad["ok"] = false;
-    bad["error"] = *error;
-    return Dump(bad);
-  }
+  if (error) return ErrorReply(*error);
   return Dump(reply);
+}
+
+std::string Driver::ErrorReply(std::string_view error) {
+  Json bad = Json::object();
+  bad["ok"] = false;
+  bad["error"] = error;
+  return Dump(bad);
 }
 
 void Driver::RegisterCoreCommands() {
@@ -231,29 +246,26 @@ void Driver::RegisterCoreCommands() {
     if (a.size() < 3) return std::string(usage);
     const bool secure = a[1] == "protected";
     if (!secure && a[1] != "plain") return "prefs: unknown store \"" + a[1] + "\"";
-    if (a[0] == "set" && a.size() == 4) {
+    const bool set = a[0] == "set" && a.size() == 4;
+    if (!set && !(a[0] == "delete" && a.size() == 3)) return std::string(usage);
+    if (set) {
       auto v = ParseInt(a[3], INT32_MIN, INT32_MAX);
       if (!v) return std::string("prefs: the value must be a 32-bit whole number");
-      if (secure) {
-        eng::Prefs::secure().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().SetInt(a[2], static_cast<int>(*v));
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
+      const int n = static_cast<int>(*v);
+      if (!(secure ? eng::Prefs::secure().SetInt(a[2], n) : eng::Prefs::plain().SetInt(a[2], n)))
+        return std::string("prefs: the key was refused (not valid UTF-8); nothing stored");
+    } else if (secure) {
+      eng::Prefs::secure().DeleteKey(a[2]);
+    } else {
+      eng::Prefs::plain().DeleteKey(a[2]);
     }
-    if (a[0] == "delete" && a.size() == 3) {
-      if (secure) {
-        eng::Prefs::secure().DeleteKey(a[2]);
-        eng::Prefs::secure().Save();
-      } else {
-        eng::Prefs::plain().DeleteKey(a[2]);
-        eng::Prefs::plain().Save();
-      }
-      return std::nullopt;
-    }
-    return std::string(usage);
+    // What another launch would see is what reached the file.
+    if (secure ? eng::Prefs::secure().Save() : eng::Prefs::plain().Save()) return std::nullopt;
+    const std::string& problem =
+        secure ? eng::Prefs::secure().problem() : eng::Prefs::plain().problem();
+    return "prefs: not stored: " + (problem.empty()
+                                        ? std::string("the save failed (see the log)")
+                                        : "the store is kept in memory only (" + problem + ")");
   });
   AddCommand("press", [](const Args& a, Json&) -> std::optional<std::string> {
     if (a.empty() || a.size() > 2) return std::string("usage: press HANDLER [ARG]");

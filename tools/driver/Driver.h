@@ -28,13 +28,18 @@ class Driver {
   // Adds its part to the `state` reply.
   using StatePart = std::function<void(Json& state)>;
 
-  explicit Driver(const content::GameOptions& options);
+  explicit Driver(const content::GameOptions& options) : Driver(options, false) {}
+  // Reports on a game that another loop runs (the browser build's test hook): serves `state`
+  // only, records no events, and leaves the game's process state alone.
+  static std::unique_ptr<Driver> Observe();
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
   // The reply to one line, or nullopt for blank lines and comments.
   std::optional<std::string> Handle(std::string_view line);
+  // The reply for an error (a line that is no command at all, too long to read…).
+  static std::string ErrorReply(std::string_view error);
 
   void AddCommand(std::string name, Command command);
   void AddStatePart(StatePart part);
@@ -57,6 +62,7 @@ class Driver {
   static double Round(double v);
 
  private:
+  Driver(const content::GameOptions& options, bool observer);
   Json State();
   void RegisterCoreCommands();
 
@@ -80,7 +86,7 @@ class Driver {
   };
   std::deque<PendingEvent> _events;  // never moves what it holds as it grows
   int _logSink = -1;
-  bool _backNext = false;
+  bool _observer = false;
 };
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -6,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "tools/driver/Driver.h"
+#include "tools/driver/LineReader.h"
 
 namespace {
 
@@ -41,15 +44,26 @@ int main(int argc, char** argv) {
   }
   std::ifstream file;
   if (!script.empty()) {
+    // A folder opens as a stream that reads as empty: refuse it rather than run nothing.
+    struct stat st {};
+    if (::stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      return Usage(("the script " + script + " is a folder, not a file of commands").c_str());
+    }
     file.open(script);
     if (!file) return Usage(("cannot open script " + script).c_str());
   }
   std::istream& in = script.empty() ? std::cin : file;
   std::ios::sync_with_stdio(false);
   driver::Driver d(options);
+  driver::LineReader reader(in);
   std::string line;
-  while (std::getline(in, line)) {
-    if (auto reply = d.Handle(line)) {
+  const std::string tooLong = driver::Driver::ErrorReply(
+      "line longer than " + std::to_string(driver::LineReader::kMaxLine) + " bytes; skipped");
+  for (auto status = reader.Next(line); status != driver::LineReader::Status::End;
+       status = reader.Next(line)) {
+    const std::optional<std::string> reply =
+        status == driver::LineReader::Status::TooLong ? tooLong : d.Handle(line);
+    if (reply) {
       std::cout << *reply << '\n';
       std::cout.flush();
     }
