@@ -24,8 +24,6 @@ void StartGame(const GameOptions& options) {
   RegisterScenes();
   Main::gameMode = options.mode;
   Main::continueMode = options.continueRun;
-  // Straight into play, the player skips the title scene, which makes the ad service.
-  if (options.firstScene == 1) AdManager::CreateIfMissing();
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
+#include "services/AdManager.h"
 
 namespace content {
 
@@ -27,6 +28,8 @@ bool GameApp::Init(const GameOptions& options, eng::Backend& backend) {
     _platform->Install();
   }
   StartGame(options);
+  // Straight into play, the player skips the title scene, which makes the ad service.
+  if (options.firstScene == 1) AdManager::CreateIfMissing();
   if (_games) {
     const auto& dir = eng::Prefs::dataDir();
     _games->Open(

@@ -116,16 +116,19 @@ LocalConsentInformation::LocalConsentInformation(std::optional<std::filesystem::
     : _state(std::make_shared<State>()) {
   _state->file = std::move(file);
   if (!_state->file) return;
-  std::string error;
-  bool missing = false;
-  const auto text = eng::AtomicFile::Read(*_state->file, &error, &missing);
-  if (!text) {
-    if (!missing) eng::Log::Error("consent: cannot read " + _state->file->string() + ": " + error);
+  const eng::AtomicFile::ReadResult read = eng::AtomicFile::Read(*_state->file);
+  if (read.status == eng::AtomicFile::ReadStatus::Missing) return;
+  if (read.status != eng::AtomicFile::ReadStatus::Ok) {
+    // What cannot be read is not written over either: the choice lives in memory this time.
+    eng::Log::Error("consent: cannot read " + _state->file->string() + ": " + read.error +
+                    "; the choice is asked for and kept in memory only");
+    _state->file.reset();
     return;
   }
-  if (*text == "accepted\n") {
+  const std::string& text = read.content;
+  if (text == "accepted\n") {
     _state->choice = static_cast<int>(Choice::Accepted);
-  } else if (*text == "declined\n") {
+  } else if (text == "declined\n") {
     _state->choice = static_cast<int>(Choice::Declined);
   } else {
     // Unreadable: as if never asked, so the player is asked again.
