@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/StoreMedium.h"
 #include "sdk/core/Delivery.h"
 #include "sdk/overlay/PlatformOverlay.h"
 
@@ -22,8 +22,8 @@ struct LocalConsentInformation::State {
     choice = static_cast<int>(c);
     if (!file) return;
     std::string error;
-    if (!eng::AtomicFile::Write(*file, c == Choice::Accepted ? "accepted\n" : "declined\n",
-                                &error)) {
+    if (!eng::StoreMedium::Get().Write(*file, c == Choice::Accepted ? "accepted\n" : "declined\n",
+                                       &error)) {
       eng::Log::Error("consent: cannot keep the choice in " + file->string() + ": " + error);
     }
   }
@@ -116,9 +116,10 @@ LocalConsentInformation::LocalConsentInformation(std::optional<std::filesystem::
     : _state(std::make_shared<State>()) {
   _state->file = std::move(file);
   if (!_state->file) return;
-  const eng::AtomicFile::ReadResult read = eng::AtomicFile::Read(*_state->file);
-  if (read.status == eng::AtomicFile::ReadStatus::Missing) return;
-  if (read.status != eng::AtomicFile::ReadStatus::Ok) {
+  // Through the stores' medium: files on the desktop, the page's storage in a browser.
+  const eng::StoreMedium::Loaded read = eng::StoreMedium::Get().Read(*_state->file, false);
+  if (read.status == eng::StoreMedium::Status::Missing) return;
+  if (read.status != eng::StoreMedium::Status::Ok) {
     // What cannot be read is not written over either: the choice lives in memory this time.
     eng::Log::Error("consent: cannot read " + _state->file->string() + ": " + read.error +
                     "; the choice is asked for and kept in memory only");
