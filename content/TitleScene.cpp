@@ -24,8 +24,6 @@ namespace content {
 
 using eng::Color;
 using eng::GameObject;
-using eng::Vec2;
-using eng::Vec3;
 
 namespace {
 
