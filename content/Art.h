@@ -32,8 +32,9 @@ inline constexpr int kBlockSize = 64;
 // Adds every picture to the library (cheap: no pixels are made here).
 void Register();
 
-// colorType 0..4: blue, green, purple, red, yellow. 64 × 64, filling the square.
-const eng::Sprite* Block(int colorType, bool selected);
+// colorType 0..4: blue, green, purple, red, yellow. 64 × 64, filling the square. With
+// `symbol` the face carries the colour's own shape (ring, triangle, diamond, heart, star).
+const eng::Sprite* Block(int colorType, bool selected, bool symbol);
 // The small picture one burst particle draws (white, tinted by the burst colour).
 const eng::Sprite* BurstParticle();
 // level 0..3: "Good", "Excellent", "Awesome", "Unbelievable".

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/BlockSymbolsLook.h"
 #include "content/PlayLayoutFit.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
@@ -62,6 +63,7 @@ void BuildPlayScene() {
   Main* main = mainGo->AddComponent<Main>();
   auto* popups = mainGo->AddComponent<PopupManager>();
   auto* uiManager = mainGo->AddComponent<UIManager>();
+  mainGo->AddComponent<BlockSymbolsLook>();
   roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
 
