@@ -14,6 +14,8 @@ namespace {
 using eng::Color;
 using Pixels = std::vector<uint8_t>;
 
+constexpr Color kFocusColor{kFocus.r / 255.0f, kFocus.g / 255.0f, kFocus.b / 255.0f, 1};
+
 Color Base(int colorType) {
   const Rgb c = kBlockBase[std::clamp(colorType, 0, kBlockColors - 1)];
   return Color::FromBytes(c.r, c.g, c.b);
@@ -375,6 +377,50 @@ void DrawStageBadge(Paint& p) {
   p.Fill(text.Rasterise(p.width(), p.height(), 2), Solid({1, 1, 1, 1}));
 }
 
+// The keyboard's cursor over a board cell: a frame in the focus colour with a dark edge, a
+// little larger than a block, so that it shows on every colour and around either block
+// state (whose highlight is white).
+void DrawBoardCursor(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const Pt c = p.centre();
+  const float k = w / 80.0f;
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {36 * k, 36 * k}, 15 * k); };
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 5 * k); }, Solid({0.09f, 0.10f, 0.28f, 0.85f}), 1.5f);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 2.6f * k); }, Solid(kFocusColor));
+}
+
+// The hint's glow over a block: a soft white rim and a faint face.
+void DrawHintGlow(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const Pt c = p.centre();
+  const float k = w / 64.0f;
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {30 * k, 30 * k}, 13 * k); };
+  p.Fill(box, Solid({1, 1, 1, 0.28f}), 3 * k);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q) + 3 * k, 3 * k); }, Solid({1, 1, 1, 0.9f}), 3 * k);
+}
+
+// The hint button's pictogram: a white light bulb.
+void DrawHintIcon(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const float k = w / 64.0f;
+  const Pt c{w * 0.5f, 24 * k};
+  const auto glass = [&](Pt q) {
+    const float neck = sdf::RoundBox(q, {c.x, 38 * k}, {7 * k, 6 * k}, 2 * k);
+    return sdf::Union(sdf::Circle(q, c, 15 * k), neck);
+  };
+  p.Fill(glass, Solid({1, 1, 1, 1}));
+  for (float y : {47.0f, 53.0f}) {
+    p.Fill(
+        [&](Pt q) {
+          return sdf::Capsule(q, {c.x - 6 * k, y * k}, {c.x + 6 * k, y * k}, 2.2f * k);
+        },
+        Solid({1, 1, 1, 1}));
+  }
+  // A glint on the glass.
+  p.Fill([&](Pt q) { return sdf::Arc(q, c, 9 * k, 1.8f * k, 190, 260); },
+         Solid({0.25f, 0.45f, 0.85f, 0.55f}));
+}
+
 // Mode icons: a coloured disc with a white pictogram.
 void DrawIconDisc(Paint& p, Color base) {
   const float w = static_cast<float>(p.width());
@@ -478,6 +524,9 @@ struct Sprites {
   const eng::Sprite* white = nullptr;
   const eng::Sprite* background = nullptr;
   const eng::Sprite* board = nullptr;
+  const eng::Sprite* cursor = nullptr;
+  const eng::Sprite* hintGlow = nullptr;
+  const eng::Sprite* hintIcon = nullptr;
 
   Sprites() {
     for (int m = 0; m < 2; ++m) {
@@ -517,6 +566,9 @@ struct Sprites {
     white = Make("white", 8, 8, DrawWhite);
     background = Make("background", 180, 320, DrawBackground);
     board = Make("board", 256, 256, DrawBoardBackground);
+    cursor = Make("board/cursor", 80, 80, DrawBoardCursor);
+    hintGlow = Make("board/hint-glow", 64, 64, DrawHintGlow);
+    hintIcon = Make("icon/hint", 64, 64, DrawHintIcon);
   }
 };
 
@@ -552,6 +604,9 @@ const eng::Sprite* BannerPanel() { return All().banner; }
 const eng::Sprite* White() { return All().white; }
 const eng::Sprite* Background() { return All().background; }
 const eng::Sprite* BoardBackground() { return All().board; }
+const eng::Sprite* BoardCursor() { return All().cursor; }
+const eng::Sprite* HintGlow() { return All().hintGlow; }
+const eng::Sprite* HintIcon() { return All().hintIcon; }
 
 }  // namespace art
 }  // namespace content

@@ -26,6 +26,8 @@ inline constexpr Rgb kBlockBase[kBlockColors] = {
     {0xF0, 0x42, 0x3C},  // red
     {0xFF, 0xC2, 0x1E},  // yellow
 };
+// The keyboard's focus: the frame around a focused control and the board's cursor.
+inline constexpr Rgb kFocus = {0xFF, 0xEC, 0x6E};
 // Blocks are square pictures of this many pixels.
 inline constexpr int kBlockSize = 64;
 
@@ -53,6 +55,12 @@ const eng::Sprite* BannerPanel();
 const eng::Sprite* White();
 const eng::Sprite* Background();
 const eng::Sprite* BoardBackground();
+// The keyboard's cursor over a cell (drawn 80 units across, centred on the cell).
+const eng::Sprite* BoardCursor();
+// The hint's glow over each block of its group.
+const eng::Sprite* HintGlow();
+// The hint button's light bulb.
+const eng::Sprite* HintIcon();
 
 }  // namespace art
 }  // namespace content

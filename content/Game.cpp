@@ -2,6 +2,7 @@
 
 #include "play/Main.h"
 
+#include "content/FocusRing.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "engine/app/EngineContext.h"
@@ -9,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "play/StoredNumber.h"
 
 namespace content {
 
@@ -21,6 +23,7 @@ void StartGame(const GameOptions& options) {
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();
+  FocusRing::Create();
   Main::gameMode = options.mode;
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
@@ -31,6 +34,7 @@ void StopGame() {
   // The game's own process-wide values, as a new process has them.
   Main::gameMode = GameMode::Classic;
   Main::continueMode = false;
+  StoredNumber::ForgetReports();
 }
 
 }  // namespace content

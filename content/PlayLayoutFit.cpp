@@ -32,6 +32,7 @@ void PlayLayoutFit::Arrange(bool side) {
   place(modeGo, slots.mode);
   place(scoreGo, scoreAtMode ? slots.mode : slots.score);
   place(bestGo, slots.best);
+  place(hintButton, slots.hint);
 }
 
 void PlayLayoutFit::Fit() {

@@ -72,6 +72,7 @@ void BuildPlayScene() {
   roots.push_back(canvas);
 
   const Hud hud = BuildHud(canvas, layout, mainRef);
+  const Assists assists = BuildAssists(mainGo, canvas, hud);
 
   // Effects drawn in the UI above the board: the stage-clear badge, the result banner (at
   // rest above the view), the praise picture.
@@ -106,6 +107,7 @@ void BuildPlayScene() {
   fit->modeGo = hud.modeGo;
   fit->scoreGo = hud.scoreGo;
   fit->bestGo = hud.bestGo;
+  fit->hintButton = assists.hintButton;
   fit->Arrange(layout.side);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;

@@ -26,14 +26,15 @@ eng::Template ConfettiTemplate(const char* name, std::vector<eng::Vec2> origins,
 // ---- The HUD: pause, stage, sound; the mode's number; score and best ----
 // Where the HUD's parts stand in each arrangement, relative to the HUD's centre.
 struct HudSlots {
-  eng::Vec2 pause, stage, sound, mode, score, best;
+  eng::Vec2 pause, stage, sound, mode, score, best, hint;
 };
 // A band above the board: pause, stage, sound; the mode's number; the score and the best
 // (the band's left corner beside the score is where the stage-clear badge comes to rest).
-inline constexpr HudSlots kBandSlots{{-272, 82}, {0, 82}, {258, 82}, {0, 14}, {0, -78}, {214, -78}};
+inline constexpr HudSlots kBandSlots{{-272, 82}, {0, 82},    {258, 82}, {0, 14},
+                                     {0, -78},   {214, -78}, {-188, 82}};
 // A column beside the board, top to bottom.
-inline constexpr HudSlots kColumnSlots{{-100, 218}, {0, 130}, {90, 218},
-                                       {0, 30},     {0, -80}, {0, -190}};
+inline constexpr HudSlots kColumnSlots{{-100, 218}, {0, 130},  {90, 218},   {0, 30},
+                                       {0, -80},    {0, -190}, {-140, -190}};
 
 struct Hud {
   eng::GameObject* root = nullptr;
@@ -43,6 +44,14 @@ struct Hud {
   eng::Toggle* sound = nullptr;
 };
 Hud BuildHud(eng::GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main);
+
+// ---- Play aids: the hint button in the HUD, the points preview under the board, the
+// keyboard's cursor over it; their behaviours go on the controller's object, after Main ----
+struct Assists {
+  eng::GameObject* hintButton = nullptr;  // in the HUD, placed with its parts
+  eng::GameObject* cursor = nullptr;
+};
+Assists BuildAssists(eng::GameObject* mainGo, eng::GameObject* canvas, const Hud& hud);
 
 // ---- Panels and popups ----
 // The stage intro with its lines "Line1" … "Line3".

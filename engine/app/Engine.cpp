@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiEvents.h"
+#include "engine/ui/UiFocus.h"
 
 namespace eng {
 
@@ -40,6 +41,7 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
+  UiFocus::HandleKeys();
 
   Time::SetPhase(FramePhase::Start);
   world.RunStarts();

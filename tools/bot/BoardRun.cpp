@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
 namespace bot {
 

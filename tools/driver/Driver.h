@@ -89,5 +89,7 @@ class Driver {
 void RegisterGameCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
+// The play aids' state: the keyboard's cursor, the hint, the statistics.
+void RegisterAssistCommands(Driver& driver);
 
 }  // namespace driver

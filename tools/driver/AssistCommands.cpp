@@ -1,0 +1,26 @@
+#include "play/BoardCursor.h"
+#include "play/Hint.h"
+#include "play/Main.h"
+#include "tools/driver/Driver.h"
+
+namespace driver {
+
+void RegisterAssistCommands(Driver& driver) {
+  // The play aids' own fields: the keyboard's cursor and the hint on show.
+  driver.AddStatePart([](Json& s) {
+    const Main* m = Main::current.get();
+    if (!m || !s.contains("play") || !s["play"].is_object()) return;
+    Json& play = s["play"];
+    const eng::GameObject* go = m->gameObject();
+    if (const BoardCursor* c = go ? go->GetComponent<BoardCursor>() : nullptr) {
+      play["cursor"] = {{"x", c->x()}, {"y", c->y()}, {"visible", c->visible()}};
+    }
+    if (const Hint* h = go ? go->GetComponent<Hint>() : nullptr) {
+      Json cells = Json::array();
+      for (const board::Cell& cell : h->shown()) cells.push_back({cell.x, cell.y});
+      play["hint"] = std::move(cells);
+    }
+  });
+}
+
+}  // namespace driver
