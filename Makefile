@@ -2,8 +2,10 @@
 # passes the tests. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
+# Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
+FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,17 +32,30 @@ test: layers build-release build-debug format-check
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	$(MAKE) --no-print-directory tidy
+	$(MAKE) --no-print-directory fuzz
+
+# The fuzz targets (clang, libFuzzer) for FUZZ_SECONDS each; see scripts/fuzz.sh.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz.sh
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
 bench: build-release
 	./build/release/bench/bp_bench
+	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test
 	@python3 scripts/check-layers.py
+
+# Whole games with the bot and chaos, invariants after every frame.
+SOAK_GAMES ?= 500
+SOAK_SEED ?= 1
+SOAK_CHAOS ?= 2
+soak: build-release
+	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS)
 
 format-check:
 	@bash scripts/format.sh --check

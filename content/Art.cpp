@@ -216,6 +216,13 @@ void DrawWhite(Paint& p) {
   p.Fill([](Pt) { return -1.0f; }, Solid({1, 1, 1, 1}));
 }
 
+// The picture that covers a scene change: the deep blue of the text shadows, a little
+// lighter at the top.
+void DrawFadeCover(Paint& p) {
+  const float h = static_cast<float>(p.height());
+  p.Fill([](Pt) { return -1.0f; }, Vertical(Hex(0x2A2F6E), Hex(0x161A47), 0, h));
+}
+
 void DrawBackground(Paint& p) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   p.Fill([](Pt) { return -1.0f; }, Vertical(Hex(0x8FD3FF), Hex(0xC7A6F5), 0, h));
@@ -522,6 +529,7 @@ struct Sprites {
   const eng::Sprite* popup = nullptr;
   const eng::Sprite* banner = nullptr;
   const eng::Sprite* white = nullptr;
+  const eng::Sprite* fadeCover = nullptr;
   const eng::Sprite* background = nullptr;
   const eng::Sprite* board = nullptr;
   const eng::Sprite* cursor = nullptr;
@@ -564,6 +572,7 @@ struct Sprites {
     popup = Make("panel/popup", 256, 256, DrawPopupPanel);
     banner = Make("panel/banner", 512, 128, DrawBannerPanel);
     white = Make("white", 8, 8, DrawWhite);
+    fadeCover = Make("fade", 16, 64, DrawFadeCover);
     background = Make("background", 180, 320, DrawBackground);
     board = Make("board", 256, 256, DrawBoardBackground);
     cursor = Make("board/cursor", 80, 80, DrawBoardCursor);
@@ -602,6 +611,7 @@ const eng::Sprite* ToggleBackground(bool on) { return All().toggle[on ? 1 : 0]; 
 const eng::Sprite* PopupPanel() { return All().popup; }
 const eng::Sprite* BannerPanel() { return All().banner; }
 const eng::Sprite* White() { return All().white; }
+const eng::Sprite* FadeCover() { return All().fadeCover; }
 const eng::Sprite* Background() { return All().background; }
 const eng::Sprite* BoardBackground() { return All().board; }
 const eng::Sprite* BoardCursor() { return All().cursor; }

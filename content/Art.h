@@ -53,6 +53,8 @@ const eng::Sprite* PopupPanel();
 const eng::Sprite* BannerPanel();
 // White, for plain quads, the dimming layer and the fade overlay (tinted by colour).
 const eng::Sprite* White();
+// The picture the fade overlay draws over the whole screen.
+const eng::Sprite* FadeCover();
 const eng::Sprite* Background();
 const eng::Sprite* BoardBackground();
 // The keyboard's cursor over a cell (drawn 80 units across, centred on the cell).

@@ -19,14 +19,20 @@ void ClosePopup() {
   if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
 }
 
-// Restart and main menu: present now, bound by the controller's restart and leave
-// operations when they come; until then they take no clicks.
+// Restart and main menu. A press also closes the popup the button sits on (the controller's
+// operations close none).
 void AddRestartAndMenu(GameObject* pop, float top, art::ButtonStyle restartStyle,
-                       const char* restartCaption) {
-  kit::MakeButton("RestartButton", pop, {0, top, 0}, restartStyle, {330, 96}, restartCaption, "",
-                  nullptr);
+                       const char* restartCaption, eng::Handle<Main> main) {
+  kit::MakeButton("RestartButton", pop, {0, top, 0}, restartStyle, {330, 96}, restartCaption,
+                  "RestartGame", [main] {
+                    ClosePopup();
+                    if (Main* m = main.get()) m->RestartGame();
+                  });
   kit::MakeButton("MainMenuButton", pop, {0, top - 110, 0}, art::ButtonStyle::Grey, {330, 96},
-                  "MAIN MENU", "", nullptr);
+                  "MAIN MENU", "GotoMainMenu", [main] {
+                    ClosePopup();
+                    if (Main* m = main.get()) m->GotoMainMenu();
+                  });
 }
 
 }  // namespace
@@ -50,19 +56,19 @@ GameObject* BuildBonusPanel(GameObject* canvas) {
   return panel;
 }
 
-GameObject* BuildPausePopup(GameObject* canvas) {
+GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
   GameObject* pop = kit::Popup("pausePop", canvas, {500, 520}, "PAUSED");
   kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, "RESUME",
                   "closeCurrentPopup", ClosePopup);
-  AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, "RESTART");
+  AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, "RESTART", main);
   return pop;
 }
 
-GameObject* BuildGameOverPopup(GameObject* canvas) {
+GameObject* BuildGameOverPopup(GameObject* canvas, eng::Handle<Main> main) {
   GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, "GAME OVER");
   kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 28, kPanelText, {400, 36});
   kit::TextObject("Score", pop, {0, 60, 0}, "0", 72, kPanelTitle, {460, 84});
-  AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN");
+  AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN", main);
   return pop;
 }
 

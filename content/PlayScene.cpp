@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "frontend/Fading.h"
 #include "frontend/PopupManager.h"
 #include "frontend/UIManager.h"
 #include "play/Main.h"
@@ -63,6 +64,8 @@ void BuildPlayScene() {
   Main* main = mainGo->AddComponent<Main>();
   auto* popups = mainGo->AddComponent<PopupManager>();
   auto* uiManager = mainGo->AddComponent<UIManager>();
+  // The scene opens from the fade picture and leaves through it.
+  mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
   mainGo->AddComponent<BlockSymbolsLook>();
   roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
@@ -93,8 +96,8 @@ void BuildPlayScene() {
   const kit::PopupOverlay overlay = kit::MakePopupOverlay(canvas, "OnHiddenButton", [mainRef] {
     if (Main* m = mainRef.get()) m->OnHiddenButton();
   });
-  GameObject* pausePop = BuildPausePopup(canvas);
-  GameObject* gameOverPop = BuildGameOverPopup(canvas);
+  GameObject* pausePop = BuildPausePopup(canvas, mainRef);
+  GameObject* gameOverPop = BuildGameOverPopup(canvas, mainRef);
 
   // The fitter is the camera's rule for following the screen.
   GameObject* fitGo = kit::MakeRoot("Layout", {0, 0, 0});

@@ -58,7 +58,9 @@ Assists BuildAssists(eng::GameObject* mainGo, eng::GameObject* canvas, const Hud
 eng::GameObject* BuildStageInfo(eng::GameObject* canvas);
 // The bonus with "Bonus Score" and "Remain Block".
 eng::GameObject* BuildBonusPanel(eng::GameObject* canvas);
-eng::GameObject* BuildPausePopup(eng::GameObject* canvas);
-eng::GameObject* BuildGameOverPopup(eng::GameObject* canvas);
+// Popups with their buttons bound to the controller: resume, restart and main menu; play
+// again and main menu.
+eng::GameObject* BuildPausePopup(eng::GameObject* canvas, eng::Handle<Main> main);
+eng::GameObject* BuildGameOverPopup(eng::GameObject* canvas, eng::Handle<Main> main);
 
 }  // namespace content

@@ -32,11 +32,22 @@ void Main::Start() {
   ApplyCameraOrthSize();
   eng::Audio::Get().Play(bgm_name, 1.0f);
   AllocateBlocks();
+  if (const eng::GameObject* banner = resultImageGo.get()) _resultHome = banner->position();
+  if (const eng::Text* t = modeNumberText.get()) {
+    _modeNumberLocalHome = t->gameObject()->localPosition;
+  }
   setupGameMode();
   loadBestScore();
+  startFirstBoard();
+}
+
+// Start-up step two's last item; a restart runs it too.
+void Main::startFirstBoard() {
   switch (gameMode) {
     case GameMode::Classic:
-      if (continueMode && eng::Prefs::secure().HasKey("ClassicGameData")) break;
+      // A saved run is continued when asked for; a damaged one gives way to a new run.
+      if (continueMode && isExistClassicData() && restoreClassicRun()) break;
+      RemoveSavedRun();
       startNewStage();
       break;
     case GameMode::OneStage:
@@ -55,6 +66,7 @@ void Main::Start() {
 // lands on the cell that is drawn under it.
 void Main::Update() {
   UpdateBackKey();
+  keepGameOverPopup();
   UpdateScoreCounter();
   UpdateCountdown();
   UpdateTouch();

@@ -10,17 +10,21 @@
 //   MainSetup.cpp     modes, camera fitting, best score, start operations
 //   MainFrame.cpp     the steps of the frame and the scene's handlers
 //   MainStages.cpp    Classic stage progression
-//   MainResults.cpp   achievements and the end of a game
+//   MainBonus.cpp     end of board and bonus
+//   MainResults.cpp   achievements and the end of a game, best scores, leaderboards
+//   MainProgress.cpp  saved runs, going to the background, restart, leaving
 // What differs between the modes is read from the table of play/GameModes.h; the rules
 // themselves (group search, pop order, falls, columns, end of board, scores) are the plain
 // functions of board/BoardRules.h, and the operations here animate their results.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "board/Block.h"
 #include "board/BoardRules.h"
 #include "board/Index.h"
@@ -38,6 +42,7 @@
 #include "play/GameMode.h"
 #include "play/GameModes.h"
 #include "play/MainContent.h"
+#include "play/SavedRun.h"
 
 // A screen point in pixels, origin bottom-left.
 struct Finger {
@@ -70,11 +75,11 @@ class Main : public eng::Behaviour, public MainContent {
   static constexpr const char* LEADERBOARD_TIMED_ID = BP_LEADERBOARD_TIMED_ID;
   static constexpr const char* LEADERBOARD_MOVES_ID = BP_LEADERBOARD_MOVES_ID;
   static constexpr const char* LEADERBOARD_1STAGE_ID = BP_LEADERBOARD_1STAGE_ID;
-  static constexpr const char* ACHIEVEMENT_MEGASHOT_ID = "achievement_megashot";
-  static constexpr const char* ACHIEVEMENT_SEMIPRO_ID = "achievement_semipro";
-  static constexpr const char* ACHIEVEMENT_PRO_ID = "achievement_pro";
-  static constexpr const char* ACHIEVEMENT_MASTER_ID = "achievement_master";
-  static constexpr const char* ACHIEVEMENT_CLEANUP_ID = "achievement_cleanup";
+  static constexpr const char* ACHIEVEMENT_MEGASHOT_ID = BP_ACHIEVEMENT_MEGASHOT_ID;
+  static constexpr const char* ACHIEVEMENT_SEMIPRO_ID = BP_ACHIEVEMENT_SEMIPRO_ID;
+  static constexpr const char* ACHIEVEMENT_PRO_ID = BP_ACHIEVEMENT_PRO_ID;
+  static constexpr const char* ACHIEVEMENT_MASTER_ID = BP_ACHIEVEMENT_MASTER_ID;
+  static constexpr const char* ACHIEVEMENT_CLEANUP_ID = BP_ACHIEVEMENT_CLEANUP_ID;
 
   // ---- Process-wide values, written by the title scene, never stored ----
   static inline GameMode gameMode = GameMode::Classic;
@@ -201,6 +206,8 @@ class Main : public eng::Behaviour, public MainContent {
   void startOneStage();
   void startMoveGame();
   void startTimeGame();
+  // Start-up step two's last item, also run by a restart: the mode's first board.
+  void startFirstBoard();
 
   // ---- Frame loop and handlers ----
   // The four steps of the frame, in the order Update runs them.
@@ -213,10 +220,84 @@ class Main : public eng::Behaviour, public MainContent {
   void OnHiddenButton();
   void showNewScoreFx();
 
-  // ---- Stage and results operations the core calls ----
+  // ---- End of board and bonus ----
+  eng::Routine calculateBonusScore();
+
+  // ---- Stage progression ----
   void checkStageCleared();
+  eng::Routine routineForStageClear();
+  void removeStageClearIcon();
+  void goToNextStage();
+  void rememberStageClearedInfo();
+  eng::Routine routineNextStage();
+
+  // ---- End of game and results ----
+  eng::Routine ClassicGameFinished();
+  eng::Routine OneStageGameFinished();
+  eng::Routine MoveGameFinished();
+  eng::Routine TimedGameFinished();
+  // The four share these steps: the banner (if any) after `firstWait`, then the closing steps.
+  eng::Routine routineForGameEnd(float firstWait, const eng::Sprite* banner);
+  void recordScore();
+  void showGameScore();
+  void submitGameScore();
   void CheckAchievement(int popBlocksCount, int score);
   void OpenAchievement(const char* id);
+  void showFullBannerFrequently();
+  // Leaderboard of a mode; empty for an unknown mode.
+  static std::string_view LeaderboardId(GameMode mode);
+
+  // ---- Saved progress and leaving the game ----
+  void OnApplicationPause(bool pause) override;
+  void OnDisable() override;
+  void saveCurrentState();
+  void saveClassicData();
+  bool isExistClassicData() const;
+  void RestartGame();
+  void Restart();
+  void ClearAll();
+  void GotoMainMenu();
+  void LoadMainMenu();
+  eng::Routine FadeToMainScene();
+
+  // ---- Ends of boards and games: state kept between the operations above ----
+  // Points of score numbers started or still to be started by a pop or the bonus, not yet
+  // handed to _increaseScore. A game's final score waits for them too.
+  int32_t _pointsInFlight = 0;
+  // Pops between their start and their mode's rule; the last one to finish decides whether
+  // the board has ended.
+  int32_t _popsInFlight = 0;
+  // The cells of the group being removed (at most one pop removes at a time).
+  std::vector<Index> _removing;
+  // The game-over popup has been asked for: it stays on screen until the next game.
+  bool _gameOverPopRequested = false;
+  // The player is leaving for the title scene.
+  bool _leaving = false;
+  // Where the result banner and the mode number rest, as the scene placed them.
+  eng::Vec3 _resultHome{};
+  eng::Vec3 _modeNumberLocalHome{};
+
+  // The board as it will stand once the pop being removed has fallen and closed up.
+  board::Grid SettledGrid() const;
+  // The Classic run as it stands now (score with everything still to be counted).
+  SavedRun CurrentRun() const;
+  // Puts a saved run on the board; false (with an error line) when the store's run is
+  // missing or damaged.
+  bool restoreClassicRun();
+  eng::Routine routineForRestoredBoard();
+  static void RemoveSavedRun();
+  // Stops everything of the game in progress: routines, delayed calls, score numbers in
+  // flight, pending points, the tick sound, the banners and panels of its ends.
+  void CancelGame();
+  // Opens the game-over popup again when something closed it or swapped it away.
+  void keepGameOverPopup();
+  // Moves the result banner from its home to `to` with `sprite` and plays `sound`; the
+  // caller waits, then sends it home.
+  void showResultBanner(const eng::Sprite* sprite, eng::Vec3 to, std::string_view sound);
+  void returnResultBanner();
+  // A stored value within [lo, hi], or nullopt (an absent key, or an error line for a value
+  // out of range).
+  static std::optional<int32_t> StoredInt(std::string_view key, int32_t lo, int32_t hi);
 
   // ---- Helpers shared by the files above ----
   // The number the HUD's mode label counts in this mode (target, seconds, moves; 0).

@@ -14,7 +14,8 @@ void Main::UpdateBackKey() {
   PopupManager* pm = PopupManager::instance.get();
   if (!pm || !pm->isPopuped()) {
     OnPauseButton();
-  } else if (pm->currentPopup.get() != gameOverPop.get()) {
+  } else if (pm->currentPopup.get() != gameOverPop.get() && !_gameOverPopRequested) {
+    // Once the game is over the back key leaves its popup alone, also while it swaps in.
     pm->closeCurrentPopup();
   }
 }
@@ -57,7 +58,7 @@ void Main::UpdateCountdown() {
     remainTime = 0;
     _finished = true;
     timedGameStarted = false;
-    // The end-of-game sequence takes over from here once it exists.
+    StartRoutine("TimedGameFinished", TimedGameFinished());
   }
   SetLabel(modeNumberText, remainTime);
 }

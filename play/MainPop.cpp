@@ -16,8 +16,13 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const Block* tapped = BlockAt(x, y);
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
+  // The 40th move may still be on its way: no pop beyond it.
+  if (ModeInfo(gameMode).end == GameEnd::OutOfMoves && remainMoves - _popsInFlight <= 0) co_return;
 
   userInputEnabled = false;
+  ++_popsInFlight;
+  _removing = blockList;
+  _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();
@@ -26,7 +31,10 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     Block* b = BlockAt(index.row, index.col);
     // Only something outside the game (the driver's board command) removes blocks while a
     // pop runs; such a cell is passed over.
-    if (!b) continue;
+    if (!b) {
+      _pointsInFlight -= board::BlockScore(i);
+      continue;
+    }
     PlaySound("Bubble pop", 1.0f + 0.1f * static_cast<float>(i));
     const eng::Vec3 fxPos = b->gameObject()->position() + eng::Vec3{32, 32, 0};
     const eng::Vec3 burstPoint{fxPos.x, fxPos.y, 0};
@@ -39,6 +47,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     co_await eng::WaitEndOfFrame{};
   }
 
+  _removing.clear();
   StartRoutine("ShowScoreFx", ShowScoreFx(ScoreByBlockCount(getBlockCount), touchBlockPos));
   StartRoutine("ShowGoodPopEffect", ShowGoodPopEffect(getBlockCount));
   CheckAchievement(getBlockCount, 0);
@@ -83,11 +92,14 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
-  // The mode's rule.
+  // The mode's rule. A pop started during this one's slides is still changing the board:
+  // the last pop in flight decides whether it has ended.
+  --_popsInFlight;
   const GameModeInfo& mode = ModeInfo(gameMode);
-  if (mode.end == GameEnd::BoardCleared && !_finished && CheckStageFinished()) {
-    // The bonus count takes over from here once it exists; the board stays finished.
+  if (mode.end == GameEnd::BoardCleared && !_finished && _popsInFlight == 0 &&
+      CheckStageFinished()) {
     _finished = true;
+    StartRoutine("calculateBonusScore", calculateBonusScore());
   }
   if (mode.end == GameEnd::OutOfMoves) {
     // A pop that began before the last move ended does not count below zero.
@@ -97,8 +109,8 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   }
   if (mode.refills) fillEmptyBlocks();
   if (mode.end == GameEnd::OutOfMoves && remainMoves == 0 && !_finished) {
-    // The end-of-game sequence takes over from here once it exists.
     _finished = true;
+    StartRoutine("MoveGameFinished", MoveGameFinished());
   }
 }
 

@@ -1,8 +1,86 @@
+#include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/tween/Tweens.h"
+#include "frontend/PopupManager.h"
 #include "play/Main.h"
 #include "play/PlayServices.h"
+#include "sdk/games/GameServices.h"
+
+eng::Routine Main::ClassicGameFinished() { return routineForGameEnd(1.0f, nullptr); }
+eng::Routine Main::OneStageGameFinished() { return routineForGameEnd(1.0f, nullptr); }
+eng::Routine Main::MoveGameFinished() { return routineForGameEnd(1.0f, nomoremoveTextSprite); }
+eng::Routine Main::TimedGameFinished() { return routineForGameEnd(0.0f, timeoverTextSprite); }
+
+eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner) {
+  _gameOver = true;
+  if (firstWait > 0) co_await eng::WaitSeconds{firstWait};
+  if (banner) {
+    const float moveTime = 1.2f;
+    showResultBanner(banner, {0, 380, 0}, "casual lose");
+    co_await eng::WaitSeconds{moveTime + 1.0f};
+    returnResultBanner();
+    co_await eng::WaitSeconds{moveTime + 0.5f};
+  }
+
+  // The closing steps. Score numbers still flying count as earned too: the popup shows the
+  // final score.
+  while (_increaseScore > 0 || _pointsInFlight > 0) co_await eng::WaitSeconds{0.2f};
+  if (gameMode == GameMode::Classic) RemoveSavedRun();
+  recordScore();
+  showGameScore();
+  submitGameScore();
+  PlayServices::Get().ShowFullBanner(2.0f, true);
+}
+
+void Main::showResultBanner(const eng::Sprite* sprite, eng::Vec3 to, std::string_view sound) {
+  if (eng::GameObject* go = resultImageGo.get()) {
+    if (eng::Image* image = go->GetComponent<eng::Image>()) image->sprite = sprite;
+    eng::Tweens::Kill(go, eng::TweenProperty::Position);
+    eng::Tweens::Move(go, to, 1.2f).SetEase(eng::Ease::OutBack);
+  }
+  PlaySound(sound);
+}
+
+void Main::returnResultBanner() {
+  if (eng::GameObject* go = resultImageGo.get()) {
+    eng::Tweens::Kill(go, eng::TweenProperty::Position);
+    eng::Tweens::Move(go, _resultHome, 1.2f).SetEase(eng::Ease::InBack);
+  }
+}
+
+void Main::recordScore() {
+  const std::string_view key = BestScoreKey(gameMode);
+  if (key.empty()) return;
+  const int32_t previous = StoredInt(key, 0, INT32_MAX).value_or(0);
+  if (score <= previous) return;
+  eng::ProtectedPrefs& store = eng::Prefs::secure();
+  store.SetInt(key, score);
+  store.Save();
+  eng::Log::Info("[New Score] : " + std::to_string(previous) + " -> " + std::to_string(score));
+}
+
+void Main::showGameScore() {
+  eng::GameObject* pop = gameOverPop.get();
+  if (!pop) return;
+  if (eng::GameObject* s = pop->Find("Score")) {
+    if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true)) t->text = std::to_string(score);
+  }
+  _gameOverPopRequested = true;
+  PopupManager* pm = PopupManager::instance.get();
+  // Asking again for the popup that is up would close it.
+  if (pm && pm->currentPopup.get() != pop) pm->showThisPop(pop, false);
+}
+
+std::string_view Main::LeaderboardId(GameMode mode) { return ModeInfo(mode).leaderboardId; }
+
+void Main::submitGameScore() {
+  sdk::GameServices& services = sdk::GameServices::Get();
+  if (!services.IsSignedIn()) return;
+  services.ReportScore(score, std::string(LeaderboardId(gameMode)), [](bool) {});
+}
 
 void Main::CheckAchievement(int popBlocksCount, int score) {
   if (popBlocksCount >= 20) OpenAchievement(ACHIEVEMENT_MEGASHOT_ID);
@@ -20,6 +98,12 @@ void Main::CheckAchievement(int popBlocksCount, int score) {
 
 void Main::OpenAchievement(const char* id) {
   eng::Log::Info(std::string("OpenAchievement:") + id);
-  PlayServices& services = PlayServices::Get();
-  if (services.IsSignedIn()) services.OpenAchievement(id);
+  sdk::GameServices& services = sdk::GameServices::Get();
+  if (services.IsSignedIn()) services.ReportProgress(id, 100.0, [](bool) {});
+}
+
+void Main::showFullBannerFrequently() {
+  adCalled += 1;
+  if (adFrequency > 0 && adCalled % adFrequency == 0)
+    PlayServices::Get().ShowFullBanner(0.0f, false);
 }

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "play/Main.h"
 
 #include "engine/prefs/Prefs.h"
@@ -87,8 +89,7 @@ std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestS
 
 void Main::loadBestScore() {
   const std::string_view key = BestScoreKey(gameMode);
-  const eng::ProtectedPrefs& store = eng::Prefs::secure();
-  bestScore = !key.empty() && store.HasKey(key) ? store.GetInt(key) : 0;
+  bestScore = key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0);
   SetLabel(bestText, bestScore);
 }
 

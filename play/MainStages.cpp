@@ -1,6 +1,60 @@
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/tween/Tweens.h"
 #include "play/Main.h"
 
-// Classic stage progression. The badge's entrance and the next stage hang off this check.
 void Main::checkStageCleared() {
-  if (score >= targetScore) stageCleared = true;
+  if (score < targetScore) return;
+  stageCleared = true;
+  StartRoutine("routineForStageClear", routineForStageClear());
+}
+
+eng::Routine Main::routineForStageClear() {
+  eng::Log::Info("routineForStageClear");
+  PlaySound("stageclear_1");
+  eng::GameObject* badge = stageClearGo.get();
+  if (!badge) co_return;
+  // A shrink still running from the last stage must not hide the new badge.
+  eng::Tweens::Kill(badge);
+  badge->SetActive(true);
+  badge->SetPosition({0, 200, 0});
+  badge->localScale = {0, 0, 0};
+  eng::Tweens::Scale(badge, eng::Vec3{2, 2, 2}, 0.5f);
+  co_await eng::WaitSeconds{1.0f};
+  if (!(badge = stageClearGo.get())) co_return;
+  eng::Tweens::Move(badge, {-224, 386, 0}, 0.5f);
+  eng::Tweens::Scale(badge, eng::Vec3{0.8f, 0.8f, 0.8f}, 0.5f);
+}
+
+void Main::removeStageClearIcon() {
+  eng::GameObject* badge = stageClearGo.get();
+  if (!badge) return;
+  // An entrance still under way ends here; its last step would bring the badge back.
+  StopRoutine("routineForStageClear");
+  eng::Tweens::Kill(badge);
+  eng::Tweens::Scale(badge, eng::Vec3{0, 0, 0}, 0.3f).OnComplete([h = stageClearGo] {
+    if (eng::GameObject* b = h.get()) b->SetActive(false);
+  });
+}
+
+void Main::goToNextStage() {
+  currentStage += 1;
+  rememberStageClearedInfo();
+  StartRoutine("routineNextStage", routineNextStage());
+}
+
+void Main::rememberStageClearedInfo() {
+  eng::ProtectedPrefs& store = eng::Prefs::secure();
+  store.SetInt("classic_lastStage", currentStage);
+  store.SetInt("classic_lastScore", score);
+  store.Save();
+}
+
+eng::Routine Main::routineNextStage() {
+  SetLabel(stageText, currentStage);
+  targetScore = getTargetScore(currentStage);
+  SetLabel(modeNumberText, targetScore);
+  ClearAll();
+  co_await eng::WaitSeconds{0.5f};
+  startNewStage();
 }

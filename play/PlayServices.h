@@ -3,27 +3,21 @@
 #include <cstdint>
 #include <string_view>
 
-// What the play scene asks of the platform services (ads, game services, the sound
-// switch). The services install their implementation; until one is installed, and whenever
-// the play scene runs without them (the driver can load it directly), every call does
-// nothing.
+// What the play scene asks of the platform services (ads, the sound switch). The services install
+// their implementation; until one is installed, and whenever the play scene runs without them (the
+// driver can load it directly), every call does nothing.
 class PlayServices {
  public:
   virtual ~PlayServices() = default;
 
   virtual void ShowBannerAd() {}
+  virtual void HideBannerAd() {}
   virtual void ShowFullBanner(float delay, bool gameOver) {
     (void)delay;
     (void)gameOver;
   }
   // The global sound switch (true: sound on).
   virtual void SetSoundOn(bool on) { (void)on; }
-  virtual bool IsSignedIn() { return false; }
-  virtual void ReportScore(std::string_view leaderboard, int64_t score) {
-    (void)leaderboard;
-    (void)score;
-  }
-  virtual void OpenAchievement(std::string_view id) { (void)id; }
 
   // The installed services, or a stand-in whose calls do nothing.
   static PlayServices& Get() {

@@ -23,7 +23,8 @@ LAYERS = {
     "engine": 0, "sdk": 1, "services": 2, "board": 3, "frontend-lower": 4, "play": 5,
     "frontend-upper": 6, "content": 7, "app": 8, "tools": 8,
 }
-DESKTOP_USERS = ("engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/")
+DESKTOP_USERS = (
+    "engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/", "fuzz/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

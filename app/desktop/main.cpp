@@ -1,4 +1,5 @@
 // The game in a window.
+#include <malloc.h>
 #include <time.h>
 
 #include <charconv>
@@ -214,6 +215,9 @@ void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Optio
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks go back to the system when freed, rather than staying in the heap: start-up
+  // paints and converts pictures in blocks it never needs again.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   Options o;
   std::string error;
   if (!Parse(argc, argv, o, error)) {
@@ -263,6 +267,9 @@ int main(int argc, char** argv) {
   window.height = o.height;
   window.fullscreen = o.fullscreen;
   window.fitToMonitor = !o.sizeGiven;
+  if (const auto dir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir()) {
+    window.programCache = *dir / "gl-program.bin";
+  }
   const bool opened = backend.Open(window, error);
   warm.join();
   if (!opened) {

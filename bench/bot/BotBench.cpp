@@ -41,7 +41,7 @@ bool Wanted(const Config& c, const char* name) {
 }
 
 void Row(const std::string& figure, const std::string& value, const char* goal) {
-  std::printf("%-44s %14s   %s\n", figure.c_str(), value.c_str(), goal);
+  std::printf("%-58s %12s   %s\n", figure.c_str(), value.c_str(), goal);
 }
 
 std::string Fixed(double v, int decimals) {
@@ -57,7 +57,7 @@ void Measure(const Config& c, const Player& p) {
 
   bot::Bot player(p.options);
   bot::Rng boardSeeds(c.seed);
-  double total = 0, seconds = 0;
+  double total = 0, seconds = 0, slowest = 0;
   int cleared = 0;
   long moves = 0;
   for (int i = 0; i < boards; ++i) {
@@ -67,12 +67,14 @@ void Measure(const Config& c, const Player& p) {
     cleared += run.cleared();
     moves += run.moves;
     seconds += run.seconds;
+    slowest = std::max(slowest, run.slowest);
   }
   const std::string who = std::string("bot ") + p.name + ": ";
   const std::string over = " (" + std::to_string(boards) + " boards)";
   Row(who + "mean score per board" + over, Fixed(total / std::max(1, boards), 0), p.scoreGoal);
   Row(who + "clear rate", Fixed(100.0 * cleared / std::max(1, boards), 1) + " %", "");
-  Row(who + "time per move", Fixed(1e3 * seconds / std::max(1L, moves), 3) + " ms", "");
+  Row(who + "time per move", Fixed(1e3 * seconds / std::max(1L, moves), 4) + " ms", "");
+  Row(who + "slowest move", Fixed(1e3 * slowest, 4) + " ms", "");
   Row(who + "time per board", Fixed(1e3 * seconds / std::max(1, boards), 2) + " ms",
       p.options.strategy == bot::Strategy::Search && p.options.level == 1 ? "under 5 ms" : "");
 
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
       {"search1", {bot::Strategy::Search, 1, c.seed, {}}, "about 4,400", "beyond stage 6"},
       {"search2", {bot::Strategy::Search, 2, c.seed, {}}, "about 5,400", "beyond stage 6"},
   };
-  std::printf("%-44s %14s   %s\n", "figure", "value", "goal");
+  std::printf("%-58s %12s   %s\n", "figure", "value", "goal");
   for (const Player& p : players) {
     if (Wanted(c, p.name)) Measure(c, p);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The desktop figures, each printed with its goal: start-up, resident memory, idle CPU, CPU
-# per pop and the busy frame. Runs under a private Xvfb display.
+# The desktop figures, each printed with its goal: start-up, resident memory, idle CPU, the
+# figures of a pop (CPU per thread, pixels redrawn, click to picture, smoothness, memory) and
+# the busy frame. Runs under a private Xvfb display.
 #   bench/desktop/run.sh [BUILD_DIR]     (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -10,5 +11,5 @@ if [ -z "${BP_BENCH_DISPLAY:-}" ]; then
 fi
 bench/desktop/startup.sh "$build"
 bench/desktop/idle.sh "$build"
-bench/desktop/pop.sh "$build"
+bench/desktop/pop-figures.sh "$build"
 "$build"/bench/bp_desktop_bench --benchmark_min_time=0.5 2>/dev/null | grep -E "^BM_|^Bench"

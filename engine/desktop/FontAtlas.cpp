@@ -249,6 +249,10 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp, int size, bool bold) {
   _overflowed = false;
   Glyph g = MakeGlyph(cp, size, bold);
   if (_overflowed) {
+    if (!_recycle) {
+      // Not kept: once the pages are recycled it will be drawn after all.
+      return _uncached.emplace_back(g);
+    }
     // The pages are full of sizes no longer drawn (a label pulsing through many sizes):
     // start again with the sizes in use now.
     _glyphs.clear();
@@ -261,18 +265,27 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp, int size, bool bold) {
 
 float FontAtlas::Layout(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
                         bool bold, std::vector<Placed>& out) {
-  const uint32_t generation = _atlas.generation();
-  const float scale = LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
-  // The glyph pages were recycled half-way: the first glyphs placed are gone, so once more.
-  if (_atlas.generation() != generation)
-    return LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
-  return scale;
+  _uncached.clear();
+  // The glyph pages recycled half-way free the glyphs placed before: once more, with the
+  // pages holding this text's glyphs only.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (const std::optional<float> scale =
+            LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out)) {
+      return *scale;
+    }
+  }
+  // More different glyphs than the pages hold: the first ones are drawn, the rest are not.
+  _recycle = false;
+  const std::optional<float> scale = LayoutOnce(utf8, pixelSize, boxWidth, align, bold, out);
+  _recycle = true;
+  return scale.value_or(1);
 }
 
-float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
-                            bool bold, std::vector<Placed>& out) {
+std::optional<float> FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth,
+                                           TextAlign align, bool bold, std::vector<Placed>& out) {
   out.clear();
-  if (!(pixelSize > 0.5f) || !std::isfinite(pixelSize)) return 1;
+  const uint32_t generation = _atlas.generation();
+  if (!(pixelSize > 0.5f) || !std::isfinite(pixelSize)) return 1.0f;
   const int raster = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxRasterSize);
   const float scale = pixelSize / static_cast<float>(raster);
   _cps.clear();
@@ -306,6 +319,10 @@ float FontAtlas::LayoutOnce(std::string_view utf8, float pixelSize, float boxWid
     if (cp == '\t') cp = ' ';
     if (ZeroWidth(cp)) continue;
     const Glyph& g = Get(cp, raster, bold);
+    if (_atlas.generation() != generation) {
+      out.clear();
+      return std::nullopt;  // every glyph taken so far is gone
+    }
     if (prev && prev->font >= 0 && prev->font == g.font) {
       const Font* f = _fonts[g.font].get();
       pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&f->info, prev->index, g.index)) *

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,14 +71,17 @@ class FontAtlas {
   Glyph MakeBox(int size);
   float EmPixels(int size) const;
   void Load(int slot, const std::string& path);
-  float LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
-                   bool bold, std::vector<Placed>& out);
+  // nullopt when the glyph pages were recycled on the way (only while `_recycle`).
+  std::optional<float> LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth,
+                                  TextAlign align, bool bold, std::vector<Placed>& out);
 
   std::unique_ptr<Font> _fonts[3];  // bold, regular, symbols
   TextureAtlas _atlas;
   std::unordered_map<uint64_t, Glyph> _glyphs;
   std::vector<uint32_t> _cps;
   bool _overflowed = false;
+  bool _recycle = true;         // a full atlas is cleared for the glyph that did not fit
+  std::deque<Glyph> _uncached;  // glyphs of the last layout that found no room
 };
 
 }  // namespace eng

@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
 
 namespace eng {
 
@@ -11,8 +22,8 @@ namespace {
 
 constexpr int kSpritePageSize = 512;
 constexpr int kMaxSpritePages = 16;
-constexpr int kOwnTextureAbove = 256;    // sprites larger than this get a texture of their own
-constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
+constexpr int kOwnTextureAbove = 256;   // sprites larger than this get a texture of their own
+constexpr int kMaxQuadsPerDraw = 4096;  // per draw call; 16-bit indices reach 16384
 
 const char* kVertexShader = R"(
 attribute vec2 aPos;
@@ -109,21 +120,111 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(_program);
 }
 
-bool GlRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
+// The linked program as the driver hands it out, kept between runs: the software rasterizer
+// spends about 8 MB that it never gives back on compiling shaders from their source.
+namespace {
+
+constexpr const char* kProgramMagic = "blockpop GL program 1\n";
+
+std::string ProgramKey() {
+  auto str = [](GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  std::string key = str(GL_VENDOR) + "|" + str(GL_RENDERER) + "|" + str(GL_VERSION) + "|";
+  uint64_t h = 1469598103934665603ull;
+  for (const char* src : {kVertexShader, kFragmentShader}) {
+    for (const char* c = src; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+  }
+  return key + std::to_string(h) + "\n";
+}
+
+bool HasBinaries() {
+  const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  GLint formats = 0;
+  if (ext && std::strstr(ext, "GL_OES_get_program_binary")) {
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+  }
+  return formats > 0 && glfwGetProcAddress("glProgramBinaryOES") &&
+         glfwGetProcAddress("glGetProgramBinaryOES");
+}
+
+}  // namespace
+
+bool GlRenderer::LoadProgram() {
+  if (_programCache.empty() || !HasBinaries()) return false;
+  const AtomicFile::ReadResult read = AtomicFile::Read(_programCache);
+  if (read.status != AtomicFile::ReadStatus::Ok) {
+    if (read.status != AtomicFile::ReadStatus::Missing) {
+      Log::Error("render: cannot read " + _programCache.string() + ": " + read.error);
+    }
+    return false;
+  }
+  const std::string* file = &read.content;
+  const std::string head = std::string(kProgramMagic) + ProgramKey();
+  // Another driver's program, or a damaged file: built from source and written anew.
+  if (file->size() < head.size() + 4 || file->compare(0, head.size(), head) != 0) return false;
+  GLenum format = 0;
+  std::memcpy(&format, file->data() + head.size(), 4);
+  const size_t at = head.size() + 4;
+  auto load = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(glfwGetProcAddress("glProgramBinaryOES"));
   _program = glCreateProgram();
-  glAttachShader(_program, vs);
-  glAttachShader(_program, fs);
-  glLinkProgram(_program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  load(_program, format, file->data() + at, static_cast<GLint>(file->size() - at));
   GLint ok = 0;
   glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   if (!ok) {
-    Log::Error("render: shader program does not link");
-    return false;
+    glDeleteProgram(_program);
+    _program = 0;
+  }
+  return ok != 0;
+}
+
+void GlRenderer::SaveProgram() {
+  if (_programCache.empty() || !HasBinaries()) return;
+  GLint length = 0;
+  glGetProgramiv(_program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+  if (length <= 0) return;
+  std::string blob(static_cast<size_t>(length), '\0');
+  GLsizei got = 0;
+  GLenum format = 0;
+  auto get =
+      reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(glfwGetProcAddress("glGetProgramBinaryOES"));
+  get(_program, length, &got, &format, blob.data());
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (got <= 0) return;
+  blob.resize(static_cast<size_t>(got));
+  std::string content = std::string(kProgramMagic) + ProgramKey();
+  content.append(reinterpret_cast<const char*>(&format), 4);
+  content += blob;
+  std::string error;
+  std::error_code ec;
+  std::filesystem::create_directories(_programCache.parent_path(), ec);
+  if (!AtomicFile::Write(_programCache, content, &error)) {
+    Log::Error("render: cannot keep the GL program in " + _programCache.string() + ": " + error);
+  }
+}
+
+bool GlRenderer::Init() {
+  if (!LoadProgram()) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      Log::Error("render: shader program does not link");
+      return false;
+    }
+    SaveProgram();
   }
   _aPos = glGetAttribLocation(_program, "aPos");
   _aUv = glGetAttribLocation(_program, "aUv");
@@ -169,6 +270,8 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   SpriteTex t;
   const int w = sprite->width(), h = sprite->height();
   std::vector<uint8_t> px = PremultipliedPixels(*sprite);
+  // The texture is the copy from now on; the picture can be painted again if ever needed.
+  sprite->ReleasePixels();
   t.opaque = !px.empty();
   for (size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
   std::optional<TextureAtlas::Region> r;
@@ -201,24 +304,21 @@ void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages) {
 
 void GlRenderer::Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1,
                       float u0, float v0, float u1, float v1, uint32_t rgba) {
-  const int quad = static_cast<int>(_vertices.size() / 4);
-  if (_batches.empty() || _batches.back().texture != texture || _batches.back().blend != blend) {
-    _batches.push_back({texture, blend, quad, 0});
-  }
-  ++_batches.back().quads;
-  _vertices.push_back({x0, y0, u0, v0, rgba});
-  _vertices.push_back({x1, y0, u1, v0, rgba});
-  _vertices.push_back({x1, y1, u1, v1, rgba});
-  _vertices.push_back({x0, y1, u0, v1, rgba});
+  _quads.push_back(
+      {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), texture, blend});
+  const float nx0 = x0 * _gx - 1, ny0 = y0 * _gy - 1, nx1 = x1 * _gx - 1, ny1 = y1 * _gy - 1;
+  _vertices.push_back({nx0, ny0, u0, v0, rgba});
+  _vertices.push_back({nx1, ny0, u1, v0, rgba});
+  _vertices.push_back({nx1, ny1, u1, v1, rgba});
+  _vertices.push_back({nx0, ny1, u0, v1, rgba});
 }
 
-void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy, int w, int h) {
+void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy) {
   if (!_fonts) _fonts = std::make_unique<FontAtlas>();
   const float px = item.fontSize * ppu;
   const float scale =
       _fonts->Layout(*item.text, px, item.size.x * ppu, item.align, item.bold, _placed);
   const uint32_t rgba = Premultiplied(item.color);
-  const float sx = 2.0f / static_cast<float>(w), sy = 2.0f / static_cast<float>(h);
   const bool exact = scale == 1.0f;
   const float inv = 1.0f / static_cast<float>(_fonts->atlas().pageSize());
   for (const FontAtlas::Placed& p : _placed) {
@@ -230,28 +330,26 @@ void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy, in
       y0 = std::round(y0);
     }
     const float x1 = x0 + r.w * scale, y1 = y0 + r.h * scale;
-    Quad(kGlyphPage | static_cast<uint32_t>(r.page), true, x0 * sx - 1, y0 * sy - 1, x1 * sx - 1,
-         y1 * sy - 1, r.x * inv, r.y * inv, (r.x + r.w) * inv, (r.y + r.h) * inv, rgba);
+    Quad(kGlyphPage | static_cast<uint32_t>(r.page), true, x0, y0, x1, y1, r.x * inv, r.y * inv,
+         (r.x + r.w) * inv, (r.y + r.h) * inv, rgba);
   }
 }
 
 void GlRenderer::Build(const DrawList& list) {
   _vertices.clear();
-  _batches.clear();
+  _quads.clear();
   const int w = list.screenWidth, h = list.screenHeight;
   if (w <= 0 || h <= 0) return;
-  const float ortho = list.orthographicSize;
-  const bool world = ortho > 0 && std::isfinite(ortho);
-  const float ppu = world ? static_cast<float>(h) / (2 * ortho) : 0;  // pixels per world unit
-  const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
-  const float gx = 2.0f / static_cast<float>(w), gy = 2.0f / static_cast<float>(h);
+  const float ppu = list.PixelsPerUnit();
+  const bool world = ppu > 0;
+  _gx = 2.0f / static_cast<float>(w);
+  _gy = 2.0f / static_cast<float>(h);
 
   for (const DrawItem& it : list.items) {
     if (it.kind == DrawItem::Kind::Text) {
       if (!world || !it.text || it.text->empty() || it.color.a <= 0) continue;
-      const float cx = (it.center.x - list.cameraCenter.x) * ppu + hw;
-      const float cy = (it.center.y - list.cameraCenter.y) * ppu + hh;
-      AddText(it, ppu, cx, cy, w, h);
+      const Vec2 c = list.ToScreen(it.center, ppu);
+      AddText(it, ppu, c.x, c.y);
       continue;
     }
     float x0, y0, x1, y1;  // screen pixels
@@ -262,12 +360,11 @@ void GlRenderer::Build(const DrawList& list) {
       y1 = y0 + it.size.y;
     } else {
       if (!world) continue;
-      const float cx = (it.center.x - list.cameraCenter.x) * ppu + hw;
-      const float cy = (it.center.y - list.cameraCenter.y) * ppu + hh;
-      x0 = cx - it.size.x * 0.5f * ppu;
-      y0 = cy - it.size.y * 0.5f * ppu;
-      x1 = cx + it.size.x * 0.5f * ppu;
-      y1 = cy + it.size.y * 0.5f * ppu;
+      const Vec2 c = list.ToScreen(it.center, ppu);
+      x0 = c.x - it.size.x * 0.5f * ppu;
+      y0 = c.y - it.size.y * 0.5f * ppu;
+      x1 = c.x + it.size.x * 0.5f * ppu;
+      y1 = c.y + it.size.y * 0.5f * ppu;
     }
     if (it.kind != DrawItem::Kind::Particle && it.sprite) {
       // Whole-pixel corners keep pictures drawn near their own size sharp.
@@ -282,8 +379,7 @@ void GlRenderer::Build(const DrawList& list) {
     const uint32_t key = t.texture ? t.texture : kSpritePage | static_cast<uint32_t>(t.page);
     // Blending reads the frame back for every pixel; opaque pictures (the backdrops) skip it.
     const bool blend = !(t.opaque && it.color.a >= 1.0f);
-    Quad(key, blend, x0 * gx - 1, y0 * gy - 1, x1 * gx - 1, y1 * gy - 1, t.u0, t.v0, t.u1, t.v1,
-         Premultiplied(it.color));
+    Quad(key, blend, x0, y0, x1, y1, t.u0, t.v0, t.u1, t.v1, Premultiplied(it.color));
   }
 }
 
@@ -300,20 +396,66 @@ GLuint GlRenderer::Resolve(uint32_t key) const {
 }
 
 void GlRenderer::Render(const DrawList& list) {
+  Render(list, {PixelRect{0, 0, list.screenWidth, list.screenHeight}});
+}
+
+void GlRenderer::PlanPass(const PixelRect& rect) {
+  // Under an opaque quad that covers the whole rectangle nothing shows: start there, and
+  // the clear is not needed either.
+  size_t first = 0;
+  bool clear = true;
+  const auto x0 = static_cast<float>(rect.x), y0 = static_cast<float>(rect.y);
+  const auto x1 = static_cast<float>(rect.right()), y1 = static_cast<float>(rect.top());
+  for (size_t q = _quads.size(); q-- > 0;) {
+    const QuadInfo& i = _quads[q];
+    if (!i.blend && i.x0 <= x0 && i.y0 <= y0 && i.x1 >= x1 && i.y1 >= y1) {
+      first = q;
+      clear = false;
+      break;
+    }
+  }
+  Pass pass{rect, clear, static_cast<int>(_batches.size()), 0};
+  for (size_t q = first; q < _quads.size(); ++q) {
+    const QuadInfo& i = _quads[q];
+    if (!(i.x0 < x1 && i.x1 > x0 && i.y0 < y1 && i.y1 > y0)) continue;
+    const int at = static_cast<int>(_drawn.size() / 4);
+    if (_batches.size() == static_cast<size_t>(pass.firstBatch) ||
+        _batches.back().texture != i.texture || _batches.back().blend != i.blend) {
+      _batches.push_back({i.texture, i.blend, at, 0});
+    }
+    ++_batches.back().quads;
+    _drawn.insert(_drawn.end(), _vertices.begin() + static_cast<std::ptrdiff_t>(q * 4),
+                  _vertices.begin() + static_cast<std::ptrdiff_t>(q * 4 + 4));
+  }
+  pass.batches = static_cast<int>(_batches.size()) - pass.firstBatch;
+  _passes.push_back(pass);
+}
+
+void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repaint) {
   _stats = {};
   const int w = list.screenWidth, h = list.screenHeight;
-  if (!_ready || w <= 0 || h <= 0) return;
+  if (!_ready || w <= 0 || h <= 0 || repaint.empty()) return;
   Build(list);
   FlushUploads(_spriteAtlas, _spritePages);
   if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages);
+  _drawn.clear();
+  _batches.clear();
+  _passes.clear();
+  const PixelRect screen{0, 0, w, h};
+  for (const PixelRect& r : repaint) {
+    const PixelRect clipped = PixelRect::Intersection(r, screen);
+    if (!clipped.empty()) PlanPass(clipped);
+  }
+  Draw(list);
+}
 
-  glViewport(0, 0, w, h);
+void GlRenderer::Draw(const DrawList& list) {
+  glViewport(0, 0, list.screenWidth, list.screenHeight);
   const Color c = list.clearColor;
   glClearColor(c.r, c.g, c.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (_vertices.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_SCISSOR_TEST);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   bool blending = false;
   glDisable(GL_BLEND);
@@ -321,40 +463,50 @@ void GlRenderer::Render(const DrawList& list) {
   glUniform1i(_uTex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
-               _vertices.data(), GL_STREAM_DRAW);
+  if (!_drawn.empty()) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_drawn.size() * sizeof(Vertex)),
+                 _drawn.data(), GL_STREAM_DRAW);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
   glEnableVertexAttribArray(_aPos);
   glEnableVertexAttribArray(_aUv);
   glEnableVertexAttribArray(_aColor);
   GLuint bound = 0;
-  for (const Batch& b : _batches) {
-    if (b.blend != blending) {
-      blending = b.blend;
-      if (blending) {
-        glEnable(GL_BLEND);
-      } else {
-        glDisable(GL_BLEND);
+  for (const Pass& p : _passes) {
+    glScissor(p.rect.x, p.rect.y, p.rect.w, p.rect.h);
+    if (p.clear) glClear(GL_COLOR_BUFFER_BIT);
+    _stats.pixels += p.rect.area();
+    ++_stats.passes;
+    for (int bi = p.firstBatch; bi < p.firstBatch + p.batches; ++bi) {
+      const Batch& b = _batches[static_cast<size_t>(bi)];
+      if (b.blend != blending) {
+        blending = b.blend;
+        if (blending) {
+          glEnable(GL_BLEND);
+        } else {
+          glDisable(GL_BLEND);
+        }
+      }
+      const GLuint tex = Resolve(b.texture);
+      if (tex != bound) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        bound = tex;
+        ++_stats.textures;
+      }
+      for (int first = b.firstQuad; first < b.firstQuad + b.quads; first += kMaxQuadsPerDraw) {
+        const int count = std::min(kMaxQuadsPerDraw, b.firstQuad + b.quads - first);
+        const auto base = static_cast<uintptr_t>(first) * 4 * sizeof(Vertex);
+        glVertexAttribPointer(_aPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base));
+        glVertexAttribPointer(_aUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base + 8));
+        glVertexAttribPointer(_aColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              BufferOffset(base + 16));
+        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++_stats.drawCalls;
       }
     }
-    const GLuint tex = Resolve(b.texture);
-    if (tex != bound) {
-      glBindTexture(GL_TEXTURE_2D, tex);
-      bound = tex;
-      ++_stats.textures;
-    }
-    for (int first = b.firstQuad; first < b.firstQuad + b.quads; first += kMaxQuadsPerDraw) {
-      const int count = std::min(kMaxQuadsPerDraw, b.firstQuad + b.quads - first);
-      const auto base = static_cast<uintptr_t>(first) * 4 * sizeof(Vertex);
-      glVertexAttribPointer(_aPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base));
-      glVertexAttribPointer(_aUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(base + 8));
-      glVertexAttribPointer(_aColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                            BufferOffset(base + 16));
-      glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
-      ++_stats.drawCalls;
-    }
   }
-  _stats.quads = static_cast<int>(_vertices.size() / 4);
+  glDisable(GL_SCISSOR_TEST);
+  _stats.quads = static_cast<int>(_drawn.size() / 4);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {

@@ -3,12 +3,14 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/TextureAtlas.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -18,10 +20,16 @@ namespace eng {
 // Sprites share atlas pages (large ones get their own texture), glyphs come from the font
 // atlas, plain quads use a white patch of the first sprite page. Colours are premultiplied
 // throughout: sprite pixels are premultiplied when they are uploaded.
+//
+// A frame may repaint only some rectangles of the target, keeping the rest of its pixels:
+// each rectangle is a pass under the scissor with the quads that reach into it, starting at
+// the topmost opaque quad that covers the whole rectangle (nothing under it shows), so that
+// a repainted pixel comes out exactly as in a full redraw.
 class GlRenderer : public Renderer {
  public:
   struct Stats {
-    int quads = 0, drawCalls = 0, textures = 0;
+    int quads = 0, drawCalls = 0, textures = 0, passes = 0;
+    int64_t pixels = 0;  // pixels repainted
   };
 
   GlRenderer();
@@ -29,10 +37,16 @@ class GlRenderer : public Renderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // Where the linked program is kept between runs (none: built from source every time).
+  void SetProgramCache(std::filesystem::path file) { _programCache = std::move(file); }
   // Needs the GL context current. False (with an error line) when the shaders do not build.
   bool Init();
+  // Repaints the whole target.
   void Render(const DrawList& list) override;
-  // The CPU half of Render: lays out every item into the frame's vertices (no GL calls except
+  // Repaints the rectangles `repaint` (pixels, origin bottom-left) and leaves the rest of the
+  // target as it was. None: nothing is drawn.
+  void Render(const DrawList& list, const std::vector<PixelRect>& repaint);
+  // The CPU half of Render: lays out every item into the frame's quads (no GL calls except
   // for sprites seen for the first time).
   void Build(const DrawList& list);
   // The colour buffer, w × h RGBA, rows bottom to top.
@@ -57,6 +71,17 @@ class GlRenderer : public Renderer {
     bool blend;
     int firstQuad, quads;
   };
+  // A laid-out quad: its box in pixels and how it is drawn.
+  struct QuadInfo {
+    float x0, y0, x1, y1;
+    uint32_t texture;
+    bool blend;
+  };
+  struct Pass {
+    PixelRect rect;
+    bool clear;
+    int firstBatch, batches;
+  };
   struct SpriteTex {
     GLuint texture = 0;  // own texture, or 0: on a sprite atlas page
     int page = 0;
@@ -70,16 +95,26 @@ class GlRenderer : public Renderer {
   GLuint Resolve(uint32_t key) const;
   void Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1, float u0,
             float v0, float u1, float v1, uint32_t rgba);
-  void AddText(const DrawItem& item, float ppu, float cx, float cy, int w, int h);
+  void AddText(const DrawItem& item, float ppu, float cx, float cy);
 
+  std::filesystem::path _programCache;
   std::unique_ptr<FontAtlas> _fonts;
   TextureAtlas _spriteAtlas;
   std::vector<GLuint> _spritePages, _glyphPages, _ownTextures;
   std::unordered_map<uint32_t, SpriteTex> _sprites;
   SpriteTex _white;
-  std::vector<Vertex> _vertices;
+  void Draw(const DrawList& list);
+  bool LoadProgram();
+  void SaveProgram();
+  void PlanPass(const PixelRect& rect);
+
+  std::vector<Vertex> _vertices;  // four per laid-out quad
+  std::vector<QuadInfo> _quads;
+  std::vector<Vertex> _drawn;  // the quads of every pass, in pass order
   std::vector<Batch> _batches;
+  std::vector<Pass> _passes;
   std::vector<FontAtlas::Placed> _placed;
+  float _gx = 0, _gy = 0;  // pixels to clip space
   GLuint _program = 0, _vbo = 0, _ibo = 0;
   GLint _aPos = -1, _aUv = -1, _aColor = -1, _uTex = -1;
   Stats _stats;

@@ -82,6 +82,8 @@ struct GlfwCallbacks {
     Self(w)->_pause.SetIconified(iconified == GLFW_TRUE);
   }
   static void Refresh(GLFWwindow* w) { Self(w)->_redraw = true; }
+  // Moved (to another screen, perhaps): the kept picture may not survive it.
+  static void Moved(GLFWwindow* w, int, int) { Self(w)->_redraw = true; }
 };
 
 void GlfwBackend::OnError(int code, const char* text) {
@@ -95,6 +97,7 @@ GlfwBackend::GlfwBackend() : _renderer(std::make_unique<GlRenderer>()) {}
 GlfwBackend::~GlfwBackend() {
   if (_window) {
     glfwMakeContextCurrent(_window);
+    _surface.Close();
     _renderer.reset();  // its GL objects go while their context is still current
     glfwDestroyWindow(_window);
   }
@@ -163,6 +166,7 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   GLFWmonitor* on = options.fullscreen ? monitor : nullptr;
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   _window = glfwCreateWindow(w, h, options.title.c_str(), on, nullptr);
+  const bool egl = _window != nullptr;
   if (!_window) {
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
     _window = glfwCreateWindow(w, h, options.title.c_str(), on, nullptr);
@@ -181,13 +185,16 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   glfwSetWindowFocusCallback(_window, &GlfwCallbacks::Focus);
   glfwSetWindowIconifyCallback(_window, &GlfwCallbacks::Iconify);
   glfwSetWindowRefreshCallback(_window, &GlfwCallbacks::Refresh);
+  glfwSetWindowPosCallback(_window, &GlfwCallbacks::Moved);
 
+  _renderer->SetProgramCache(options.programCache);
   if (!_renderer->Init()) {
     error = "OpenGL ES 2 set-up failed (see the line above)";
     return false;
   }
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("window: ") + (version ? version : "GL version unknown"));
+  _surface.Open(_window, egl, options.present);
   UpdateSizes();
   gOpened = true;
   return true;
@@ -212,6 +219,7 @@ float GlfwBackend::BeginFrame(Input::Frame& input) {
   glfwPollEvents();
   UpdateSizes();
   _input.TakeFrame(input);
+  _inputFrame = !input.touches.empty() || input.back;
   ReapChildren();
 
   const Clock::time_point now = Clock::now();
@@ -231,14 +239,28 @@ float GlfwBackend::BeginFrame(Input::Frame& input) {
 }
 
 void GlfwBackend::Present(const DrawList& list) {
-  if (!_window || _fbW <= 0 || _fbH <= 0) return;  // iconified or no area: nothing to draw
+  if (!_window || _fbW <= 0 || _fbH <= 0) {
+    // Iconified or no area: nothing to draw, and the picture kept may not survive it.
+    _damage.Invalidate();
+    return;
+  }
   const bool changed = !_engine || _engine->drawChanged() || _framesDrawn == 0;
   if (!changed && !_redraw && !_captureWanted) return;
+  // Exposed, moved, or read back: drawn whole.
+  if (_redraw || _captureWanted) _damage.Invalidate();
   _redraw = false;
-  _renderer->Render(list);
+  _damage.Track(list);
+  if (!_damage.fullFrame() && _damage.changed().empty()) return;  // no pixel differs
+  Draw(list);
+}
+
+void GlfwBackend::Draw(const DrawList& list) {
+  const int age = _surface.BeginFrame(_fbW, _fbH);
+  _damage.RepaintFor(age, _repaint);
+  _renderer->Render(list, _repaint);
   if (_captureWanted) {
     std::vector<uint8_t> rows;
-    if (_renderer->ReadPixels(_fbW, _fbH, rows)) {
+    if (_surface.Read(_fbW, _fbH, rows)) {
       // GL reads bottom row first; image files start at the top.
       const size_t stride = static_cast<size_t>(_fbW) * 4;
       _capture.resize(rows.size());
@@ -253,8 +275,17 @@ void GlfwBackend::Present(const DrawList& list) {
     }
     _captureWanted = false;
   }
-  glfwSwapBuffers(_window);
+  _surface.Present(_damage.changed(), _damage.fullFrame());
   if (++_framesDrawn == 1 && onFirstPresent) onFirstPresent();
+}
+
+bool GlfwBackend::WaitForInputUntil(Clock::time_point deadline) {
+  for (;;) {
+    if (_input.HasAction()) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    glfwWaitEventsTimeout(std::chrono::duration<double>(deadline - now).count());
+  }
 }
 
 void GlfwBackend::WaitForNextFrame(const Engine& engine) {
@@ -270,13 +301,17 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
         glfwWaitEventsTimeout(wait);
       }
       _nextFrame = Clock::now();
+    } else if (_inputFrame) {
+      // What the input set off shows in this next frame: it starts now, and the count of
+      // frame times starts again from it.
+      _nextFrame = now;
     } else {
       const auto period =
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_period));
       _nextFrame += period;
       // Fell behind by more than a frame (a long frame, a wait): start the count again.
       if (_nextFrame < now - period || _nextFrame > now + period) _nextFrame = now;
-      if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
+      if (_nextFrame > now && WaitForInputUntil(_nextFrame)) _nextFrame = Clock::now();
     }
   }
   // Some windowing systems never send the first focus event: focus is assumed until told.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/app/Backend.h"
 #include "engine/desktop/GlRenderer.h"
 #include "engine/desktop/WindowInput.h"
+#include "engine/desktop/WindowSurface.h"
+#include "engine/render/DamageTracker.h"
 
 struct GLFWwindow;
 
@@ -23,6 +26,10 @@ struct WindowOptions {
   // Shrink a window taller or wider than the monitor's work area, keeping its shape.
   bool fitToMonitor = true;
   std::string title = "blockpop";
+  // How frames reach the window; Auto picks the cheapest that keeps the last picture.
+  PresentMode present = PresentMode::Auto;
+  // Where the drawing program is kept between runs, to skip building it (none: not kept).
+  std::filesystem::path programCache;
 };
 
 // The desktop platform: one GLFW window with an OpenGL ES 2 context, its input, the frame
@@ -53,9 +60,13 @@ class GlfwBackend : public Backend {
 
   bool shouldClose() const;
   // Between frames: sleeps to the start of the next frame, or, when the engine is idle and
-  // the picture unchanged, waits for events until something is due. Then tells the scene
-  // about focus and iconify changes.
+  // the picture unchanged, waits for events until something is due. A tap or key ends either
+  // wait at once, and the frame after one that handled input follows without a wait, so that
+  // what the input set off (a block destroyed at the frame's end, an effect starting next
+  // frame) shows at once. Then tells the scene about focus and iconify changes.
   void WaitForNextFrame(const Engine& engine);
+  // Waits for events until `deadline`, or until a tap or key arrives. True: input arrived.
+  bool WaitForInputUntil(Clock::time_point deadline);
 
   // The window is going away: the scene hears that the game went to the background (where it
   // keeps what must survive), as a phone's game would before it is stopped. Once only.
@@ -78,16 +89,24 @@ class GlfwBackend : public Backend {
   std::function<void()> onFirstPresent;
 
   GlRenderer& renderer() { return *_renderer; }
+  GLFWwindow* window() const { return _window; }
   int framesDrawn() const { return _framesDrawn; }
+  PresentMode presentMode() const { return _surface.mode(); }
+  // Pixels repainted by the last frame drawn.
+  int64_t pixelsRepainted() const { return _renderer->stats().pixels; }
 
  private:
   static void OnError(int code, const char* text);
+  void Draw(const DrawList& list);
   void UpdateSizes();
   void ReapChildren();
 
   GLFWwindow* _window = nullptr;
   bool _glfwReady = false;
   std::unique_ptr<GlRenderer> _renderer;
+  WindowSurface _surface;
+  DamageTracker _damage;
+  std::vector<PixelRect> _repaint;
   WindowInput _input;
   const Engine* _engine = nullptr;
   int _fbW = 0, _fbH = 0;
@@ -99,6 +118,7 @@ class GlfwBackend : public Backend {
   Clock::time_point _nextFrame{};
   bool _firstFrame = true;
   bool _sleptForEvent = false;
+  bool _inputFrame = false;  // the last frame handled a tap or key
   bool _iconified = false;
   PauseTracker _pause;
   bool _redraw = true;

@@ -36,6 +36,8 @@ class WindowInput {
   // The input of the frame about to run; forgets what it handed over. Only the first
   // release inside the window becomes the frame's finished touch.
   void TakeFrame(Input::Frame& frame);
+  // A tap or a key is waiting for a frame to handle it (pointer motion alone is not).
+  bool HasAction() const { return !_releases.empty() || _back; }
 
  private:
   int _winW = 0, _winH = 0, _fbW = 0, _fbH = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ struct DrawList {
   std::vector<DrawItem> items;
 
   void Clear() { items.clear(); }
+  // Screen pixels per world unit; 0 when the camera shows nothing.
+  float PixelsPerUnit() const {
+    const float ppu =
+        orthographicSize > 0 ? static_cast<float>(screenHeight) / (2 * orthographicSize) : 0;
+    return std::isfinite(ppu) ? ppu : 0;
+  }
+  // A world point in screen pixels (origin bottom-left), at `ppu` pixels per unit.
+  Vec2 ToScreen(Vec2 world, float ppu) const {
+    return {(world.x - cameraCenter.x) * ppu + static_cast<float>(screenWidth) * 0.5f,
+            (world.y - cameraCenter.y) * ppu + static_cast<float>(screenHeight) * 0.5f};
+  }
   // A digest of everything drawn: equal digests mean an identical picture.
   uint64_t Digest() const;
 };

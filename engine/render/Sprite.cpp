@@ -23,6 +23,11 @@ Sprite::Sprite(std::string name, int width, int height, Generator generator)
       _id(NextId()),
       _generator(std::move(generator)) {}
 
+void Sprite::ReleasePixels() const {
+  _generated = false;
+  std::vector<uint8_t>().swap(_pixels);
+}
+
 const std::vector<uint8_t>& Sprite::pixels() const {
   if (!_generated) {
     _generated = true;

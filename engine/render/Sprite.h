@@ -23,6 +23,9 @@ class Sprite {
   uint32_t id() const { return _id; }
   const std::vector<uint8_t>& pixels() const;
   bool generated() const { return _generated; }
+  // Forgets the pixels (a renderer that has its own copy on the GPU asks); the next call to
+  // pixels() makes them again.
+  void ReleasePixels() const;
 
  private:
   std::string _name;

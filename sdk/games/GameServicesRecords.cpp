@@ -76,7 +76,6 @@ void GameServicesRecords::Open(std::optional<fs::path> file) {
   _scores.clear();
   _achievements.clear();
   const json object = _store.Open(std::move(file));
-  if (!object.is_object()) return;
   std::vector<std::string> rejected;
   const auto boards = object.find("leaderboards");
   if (boards != object.end() && boards->is_object()) {
@@ -115,9 +114,8 @@ void GameServicesRecords::Open(std::optional<fs::path> file) {
   } else if (achievements != object.end()) {
     rejected.emplace_back("achievements");
   }
-  if (rejected.empty()) return;
-  // The original is kept for whoever edited it; what made sense is written back at once.
-  _store.Reject(ToJson(), rejected, "holds entries that make no sense, which read as absent");
+  // The original is kept for whoever edited it; what made sense is written back.
+  if (!rejected.empty()) _store.Reject(ToJson(), rejected, "holds entries that make no sense");
 }
 
 bool GameServicesRecords::AddScore(const std::string& leaderboardId, int64_t score,
@@ -162,11 +160,6 @@ const GameServicesRecords::Achievement* GameServicesRecords::FindAchievement(
   return it == _achievements.end() ? nullptr : &it->second;
 }
 
-void GameServicesRecords::Save() {
-  _store.Changed();
-  _store.Save([this] { return ToJson(); });
-}
-
 json GameServicesRecords::ToJson() const {
   json object = json::object();
   json& boards = object["leaderboards"] = json::object();
@@ -182,6 +175,11 @@ json GameServicesRecords::ToJson() const {
     achievements[id] = std::move(entry);
   }
   return object;
+}
+
+void GameServicesRecords::Save() {
+  _store.Changed();
+  _store.Save([this] { return ToJson(); });
 }
 
 }  // namespace sdk

@@ -14,8 +14,9 @@
 namespace sdk {
 
 // The local player's leaderboards (best ten scores of each, with dates) and achievement
-// progress, kept in one file of the data folder. A damaged file reads as empty with one error
-// line and is kept aside; every change is saved at once, atomically. Main thread only.
+// progress, kept in one file of the data folder, handled as every store file is (PrefsFile):
+// a damaged file reads as empty with one error line and is kept aside; every change is saved
+// at once, atomically. Main thread only.
 class GameServicesRecords {
  public:
   static constexpr size_t kKeptScores = 10;

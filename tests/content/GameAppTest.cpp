@@ -40,12 +40,17 @@ TEST_F(GameAppTest, FramesReportAndShutdownLeavesAFreshProcess) {
   EXPECT_EQ(Main::gameMode, GameMode::Move);
 
   const content::FrameResult first = app.Frame();
+  const double started = eng::Time::time();
   EXPECT_TRUE(first.presented);
-  // The intro's first step waits a second: nothing else is due until then.
-  EXPECT_TRUE(first.idle);
-  EXPECT_NEAR(first.nextDue, eng::Time::time() + 1.0, 1e-6);
+  EXPECT_FALSE(first.idle) << "the scene opens from its fade";
   EXPECT_FALSE(first.quit);
   EXPECT_EQ(eng::Time::frameCount(), 1u);
+  // Once the fade is through, the intro's first step waits out its second: nothing else is
+  // due until then.
+  content::FrameResult r;
+  for (int i = 0; i < 45 && !r.idle; ++i) r = app.Frame();
+  EXPECT_TRUE(r.idle);
+  EXPECT_NEAR(r.nextDue, started + 1.0, 1e-6);
 
   eng::Application::Quit();
   EXPECT_TRUE(app.Frame().quit);

@@ -337,18 +337,18 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   EXPECT_TRUE(pm.isPopuped());
 }
 
-// Restart and main menu are on both popups; until the controller's restart and leave
-// operations bind them they take no clicks and are not offered as controls.
+// Restart and main menu are on both popups, bound to the controller's handlers.
 TEST_F(PlaySceneTest, PopupsOfferRestartAndMainMenu) {
   Load({1080, 1920});
   for (GameObject* pop : {Ctl().pausePop.get(), Ctl().gameOverPop.get()}) {
-    for (const char* name : {"RestartButton", "MainMenuButton"}) {
+    for (auto [name, handler] :
+         {std::pair{"RestartButton", "RestartGame"}, std::pair{"MainMenuButton", "GotoMainMenu"}}) {
       GameObject* go = pop->Find(name);
       ASSERT_NE(go, nullptr) << pop->name << "/" << name;
       const auto* b = go->GetComponent<eng::Button>();
       ASSERT_NE(b, nullptr);
-      EXPECT_FALSE(b->interactable) << name;
-      EXPECT_EQ(b->handler, "") << name;
+      EXPECT_TRUE(b->interactable) << name;
+      EXPECT_EQ(b->handler, handler) << name;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/desktop/Fonts.h"
@@ -76,6 +77,54 @@ TEST(FontAtlas, WrapsAtSpacesInsideTheBox) {
   EXPECT_GT(wrapped[0].y, wrapped[7].y + 10);  // the second word went below
 }
 
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Every glyph placed is one drawn from the pages as they are now.
+void ExpectDrawable(FontAtlas& fonts, const std::vector<FontAtlas::Placed>& placed) {
+  for (const auto& p : placed) {
+    ASSERT_TRUE(p.glyph->hasBitmap);
+    EXPECT_LT(p.glyph->region.page, fonts.atlas().pageCount());
+    EXPECT_LE(p.glyph->region.x + p.glyph->region.w, fonts.atlas().pageSize());
+    EXPECT_LE(p.glyph->region.y + p.glyph->region.h, fonts.atlas().pageSize());
+  }
+}
+
+TEST(FontAtlas, PagesRecycledHalfWayThroughATextLeaveNoGlyphBehind) {
+  FontAtlas fonts;
+  ASSERT_TRUE(fonts.hasTextFont());
+  std::vector<FontAtlas::Placed> placed;
+  // A label pulsing through sizes fills the pages until one text's glyphs recycle them.
+  int recycled = 0;
+  for (int size = 20; size <= 128 && recycled < 3; ++size) {
+    const uint32_t before = fonts.atlas().generation();
+    fonts.Layout("Stage Clear 0123456789 Best Score", static_cast<float>(size), 0,
+                 eng::TextAlign::Center, true, placed);
+    recycled += fonts.atlas().generation() != before;
+    ASSERT_EQ(placed.size(), 29u) << size;
+    ExpectDrawable(fonts, placed);
+  }
+  EXPECT_GT(recycled, 0);
+  // A text of more different glyphs than all pages hold draws those that fit.
+  std::string many;
+  for (uint32_t cp = 0x100; cp < 0x500; ++cp) many += Utf8(cp);
+  fonts.Layout(many, 128, 0, eng::TextAlign::Left, false, placed);
+  EXPECT_GT(placed.size(), 100u);
+  ExpectDrawable(fonts, placed);
+}
+
 // Damaged copies of the installed text font, as a player's own font folder could hold them.
 class DamagedFont : public ::testing::Test {
  protected:
@@ -120,10 +169,7 @@ class DamagedFont : public ::testing::Test {
 
   // Lays out a text with the damaged font as the only text font; returns the glyphs drawn.
   std::vector<FontAtlas::Placed> Use(const std::string& bytes, FontAtlas** keep = nullptr) {
-    // One file per test: ctest runs the tests side by side, and a font cut short under a
-    // mapping that another test still reads ends that test with SIGBUS.
-    const std::string path = testing::TempDir() + "damaged-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".ttf";
+    const std::string path = testing::TempDir() + "damaged-" + std::to_string(::getpid()) + ".ttf";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     atlas = std::make_unique<FontAtlas>(path, "", "");
     std::vector<FontAtlas::Placed> placed;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -112,7 +113,9 @@ TEST(Driver, PrefsCommandsAnswerAnErrorWhenNothingWasStored) {
   }
   // A read-only data folder: what is there is read, and a write says it went nowhere.
   const std::filesystem::path dir = testing::TempDir() + "driver_readonly";
-  std::filesystem::remove_all(dir);
+  std::error_code ec;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);  // an earlier run's
+  std::filesystem::remove_all(dir, ec);
   {
     content::GameOptions options;
     options.dataDir = dir;
@@ -177,7 +180,9 @@ TEST(Driver, LoadReportsASceneEvent) {
 }
 
 std::vector<json> RunDriver(const std::string& args, const std::string& script) {
-  const std::string path = testing::TempDir() + "driver_script.txt";
+  // One name per process: ctest runs the tests of this file side by side.
+  const std::string path =
+      testing::TempDir() + "driver_script-" + std::to_string(::getpid()) + ".txt";
   std::ofstream(path) << script;
   const std::string cmd = std::string(BP_DRIVER_EXE) + " " + args + " --script " + path;
   FILE* p = popen(cmd.c_str(), "r");

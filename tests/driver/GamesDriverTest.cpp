@@ -22,8 +22,8 @@ json Reply(driver::Driver& d, const std::string& line) {
 // The events of one type, without their frame numbers.
 std::vector<json> EventsOf(driver::Driver& d, const std::string& type) {
   std::vector<json> out;
-  const json reply = Reply(d, "events");
-  for (json e : reply["events"]) {
+  const json events = Reply(d, "events")["events"];  // kept: the loop must not outlive it
+  for (json e : events) {
     if (e["t"] != type) continue;
     e.erase("frame");
     out.push_back(e);

@@ -132,7 +132,8 @@ TEST_F(TapPop, TappingAnotherGroupMovesTheHighlight) {
 }
 
 TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
-  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}}));
+  // A second pair keeps the board from ending (and its bonus count from popping).
+  PlayOn(Checker({{4, 9, 0}, {5, 9, 0}, {9, 0, 4}, {9, 1, 4}}));
   Tap(4, 9);
   Events();
   Tap(5, 9);
@@ -327,10 +328,10 @@ TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
   }
 }
 
-// Input comes back before a pop's column slide has finished, so a second pop can reach the
-// moves count first. The last move ends the game once, the count stays at 0 (not -1), and the label
-// comes home after warnings that overlap.
-TEST_F(TapPop, TwoPopsInFlightOnTheLastMoveEndTheGameOnce) {
+// Input comes back before a pop's column slide has finished, so a second pop could start
+// while the last move is still on its way: it is refused, the last move ends the game once,
+// the count stays at 0 and the label comes home.
+TEST_F(TapPop, NoPopBeyondTheLastMove) {
   board::Grid g = Checker({{0, 0, 0}, {0, 1, 0}, {6, 9, 4}, {7, 9, 4}});
   for (int y = 2; y < 10; ++y) g.Set(0, y, board::kEmpty);
   PlayOn(g, GameMode::Move);
@@ -346,13 +347,17 @@ TEST_F(TapPop, TwoPopsInFlightOnTheLastMoveEndTheGameOnce) {
   EXPECT_EQ(Selected().size(), 2u);
   Tap(5, 9);
   RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
+  EXPECT_EQ(Selected().size(), 2u) << "the 41st pop does not start";
   EXPECT_EQ(m.remainMoves, 0);
   EXPECT_EQ(Label(m.modeNumberText), "0");
   EXPECT_TRUE(m._finished);
+  EXPECT_TRUE(m.IsRoutineRunning("MoveGameFinished"));
   Frames(40);
   EXPECT_EQ(label->position().x, home.x);
   EXPECT_EQ(label->position().y, home.y);
   EXPECT_EQ(label->localScale.x, 1.0f);
+  RunUntil([&] { return m._gameOverPopRequested; }, 600);
+  EXPECT_EQ(m.score, 20) << "only the 40th move scored";
 }
 
 // The warning brings the label home to where the current layout puts its group: turned from

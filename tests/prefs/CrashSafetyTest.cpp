@@ -51,23 +51,25 @@ TEST_F(PrefsTest, WritersKilledAtRandomMomentsLeaveOldOrNewValuesNeverAMix) {
       eng::ProtectedPrefs& secure = eng::Prefs::secure();
       // From the protected store's generation: the plain one is at most one ahead of it.
       int g = std::max(Generation(secure), 0);
-      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
       for (;;) {
         ++g;
         for (const char* key : kKeys) plain.SetInt(key, g);
         plain.Save();
         for (const char* key : kKeys) secure.SetInt(key, g);
         secure.Save();
+        if (::write(ready[1], "s", 1) != 1) ::_exit(1);  // one generation saved
       }
     }
     ::close(ready[1]);
-    // Most kills land among the saves; the others anywhere from the start (the key being made,
-    // leftovers cleared, the first read).
+    // Most kills land among the saves, after one to three whole generations, however slow
+    // the machine; the others anywhere from the start (the key being made, the first read).
     if (random() % 4 != 0) {
-      char c = 0;
-      ASSERT_EQ(::read(ready[0], &c, 1), 1);
+      char saved = 0;
+      for (unsigned want = 1 + random() % 3; want > 0; --want) {
+        ASSERT_EQ(::read(ready[0], &saved, 1), 1);
+      }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 1500));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -1,5 +1,6 @@
 #include "tools/bot/BoardRun.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "board/search/Bot.h"
@@ -14,7 +15,9 @@ BoardRun BoardRun::Play(board::Grid grid, Bot& bot) {
   while (true) {
     const Clock::time_point start = Clock::now();
     const std::optional<board::Cell> move = bot.ChooseMove(grid);
-    thinking += Clock::now() - start;
+    const Clock::duration took = Clock::now() - start;
+    thinking += took;
+    run.slowest = std::max(run.slowest, std::chrono::duration<double>(took).count());
     if (!move) break;
     const int removed = board::Pop(grid, move->x, move->y);
     // A bot that names a cell outside every group would loop for ever.

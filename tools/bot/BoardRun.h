@@ -14,6 +14,7 @@ struct BoardRun {
   int moves = 0;       // pops
   int remaining = 0;   // blocks left
   double seconds = 0;  // the bot's thinking time, all moves together
+  double slowest = 0;  // the longest a move took, seconds
 
   int total() const { return points + bonus; }
   bool cleared() const { return remaining == 0; }

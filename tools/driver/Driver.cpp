@@ -70,6 +70,7 @@ Driver::Driver(const content::GameOptions& options) {
   RegisterCoreCommands();
   RegisterGameCommands(*this);
   RegisterGamesCommands(*this);
+  RegisterEndCommands(*this);
   RegisterAssistCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {

@@ -89,6 +89,8 @@ class Driver {
 void RegisterGameCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
+// The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.
+void RegisterEndCommands(Driver& driver);
 // The play aids' state: the keyboard's cursor, the hint, the statistics.
 void RegisterAssistCommands(Driver& driver);
 

@@ -83,6 +83,12 @@ std::optional<std::string> Invariants::Events(const Json& events) {
         std::fabs(1.0 + 0.1 * static_cast<double>(i) - pitch) > 1e-3) {
       return "\"Bubble pop\" at pitch " + std::to_string(pitch) + " is no block of a group";
     }
+    // Once a board is finished no pop can begin: a pop at pitch 1 then is the bonus count
+    // taking a leftover block away.
+    if (_finished && i == 0) {
+      ++_bonusBlocks;
+      continue;
+    }
     _popPoints += board::BlockScore(static_cast<int>(i));
     ++_popBlocks;
     if (i == 0) ++_pops;
@@ -196,7 +202,7 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
   }
 
   const int blocks = board::CountBlocks(grid);
-  if (_boardEnds && blocks + (_popBlocks - _boardPopBlocks) != board::kCellCount) {
+  if (_boardEnds && !_finished && blocks + (_popBlocks - _boardPopBlocks) != board::kCellCount) {
     return std::to_string(blocks) + " blocks on the board after " +
            std::to_string(_popBlocks - _boardPopBlocks) + " popped: blocks lost or made";
   }

@@ -51,6 +51,7 @@ class Invariants {
   int _popPoints = 0;
   int _popBlocks = 0;
   int _pops = 0;
+  int _bonusBlocks = 0;     // blocks the end-of-board count took away
   int _boardPopBlocks = 0;  // pop blocks heard before the current board was laid out
   int _bonusAllowed = 0;    // end-of-board bonuses the game may pay
   int _lastScore = 0;

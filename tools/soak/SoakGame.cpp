@@ -61,6 +61,20 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
   return j;
 }
 
+void SoakGame::Remember(const Json& state) {
+  const auto play = state.find("play");
+  if (play == state.end() || !play->is_object()) return;
+  _report.score = Int(*play, "score");
+  const auto rows = play->find("board");
+  if (rows == play->end() || !rows->is_array()) return;
+  _report.board.clear();
+  for (const Json& row : *rows) {
+    if (!row.is_string()) continue;
+    if (!_report.board.empty()) _report.board += '/';
+    _report.board += row.get<std::string>();
+  }
+}
+
 void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
   const auto playIt = state.find("play");
   if (playIt == state.end() || !playIt->is_object()) return;
@@ -133,6 +147,7 @@ SoakGame::Report SoakGame::Play() {
       const std::optional<Json> events = Send("events", true);
       if (!state || !events) break;
       const Json& s = (*state)["state"];
+      Remember(s);
       const BlockScan scan = BlockScan::Take();
       if (auto why = invariants.AfterFrame(s, (*events)["events"], scan)) {
         Fail(*why);
@@ -143,7 +158,6 @@ SoakGame::Report SoakGame::Play() {
         tail = play != s.end() && Int(*play, "increaseScore") == 0 ? tail + 1 : 0;
         if (tail >= kTailFrames) {
           if (auto why = invariants.AtEnd(s)) Fail(*why);
-          _report.score = Int(*play, "score");
           ended = true;
           break;
         }
@@ -166,7 +180,7 @@ SoakGame::Report SoakGame::Play() {
   }
   _report.frames = _frame;
   _report.pops = invariants.pops();
-  if (!_report.ok) _report.script = _log.Script();
+  if (!_report.ok || _options.keepScript) _report.script = _log.Script();
   _driver = nullptr;
   return _report;
 }

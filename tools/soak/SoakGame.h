@@ -30,8 +30,9 @@ class SoakGame {
     uint64_t seed = 0;  // the driver's --seed that replays it
     int frames = 0;
     int pops = 0;
-    int score = 0;
-    std::string script;  // driver lines that replay the game (on failure)
+    int score = 0;       // the last score seen
+    std::string board;   // the last board seen, rows top first joined by '/'
+    std::string script;  // driver lines that replay the game (on failure, or when asked)
   };
 
   SoakGame(const SoakOptions& options, int index);
@@ -46,6 +47,8 @@ class SoakGame {
   std::optional<Json> Send(const std::string& line, bool must);
   void Fail(const std::string& why);
   void PlayerAct(const Json& state, std::vector<std::string>& lines);
+  // Keeps the score and board of the last state for the report.
+  void Remember(const Json& state);
 
   SoakOptions _options;
   int _index;

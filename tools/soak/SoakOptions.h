@@ -18,6 +18,8 @@ struct SoakOptions {
   std::string dataDir;
   bot::BotOptions bot{bot::Strategy::Search, 1, 1, {}};
   bool verbose = false;
+  // Keep every game's replay lines, not only a failed one's.
+  bool keepScript = false;
 };
 
 }  // namespace soak

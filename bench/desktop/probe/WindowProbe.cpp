@@ -1,0 +1,173 @@
+// Watches a window through the X server, the way a player's eyes would: clicks it with XTest,
+// then records every drawing the server reports on it (DAMAGE) and what each one changed.
+//
+//   bp_window_probe WINDOW click X Y
+//   bp_window_probe WINDOW watch SECONDS [X Y]
+//
+// X Y are window pixels from the top-left. `watch` clicks at X Y (when given) and watches for
+// SECONDS; it prints one line of key=value figures:
+//   frames      drawings seen (requests arriving within 3 ms count as one frame)
+//   distinct    frames that changed at least one pixel
+//   redrawn     pixels drawn, summed over every rectangle the server reported
+//   changed     pixels that changed, summed over the frames
+//   first_ms    click to the first frame that changed a pixel
+//   last_ms     click to the last frame that changed a pixel
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "bp_window_probe: %s\n", why.c_str());
+  return 1;
+}
+
+void Click(Display* dpy, Window win, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XFlush(dpy);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+}
+
+// The window's pixels as the server holds them, 4 bytes each, rows top to bottom.
+struct Mirror {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+
+  // Fetches a rectangle; returns how many of its pixels differ from what was there.
+  int64_t Update(Display* dpy, Window win, int x, int y, int rw, int rh) {
+    x = std::max(0, x);
+    y = std::max(0, y);
+    rw = std::min(rw, w - x);
+    rh = std::min(rh, h - y);
+    if (rw <= 0 || rh <= 0) return 0;
+    XImage* img = XGetImage(dpy, win, x, y, static_cast<unsigned>(rw), static_cast<unsigned>(rh),
+                            AllPlanes, ZPixmap);
+    if (!img) return 0;
+    int64_t changed = 0;
+    for (int j = 0; j < rh; ++j) {
+      for (int i = 0; i < rw; ++i) {
+        const auto v = static_cast<uint32_t>(XGetPixel(img, i, j) & 0xFFFFFF);
+        uint32_t& m = px[static_cast<size_t>(y + j) * w + x + i];
+        changed += m != v;
+        m = v;
+      }
+    }
+    XDestroyImage(img);
+    return changed;
+  }
+};
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Fail("usage: bp_window_probe WINDOW click X Y | watch SECONDS [X Y]");
+  const Window win = std::strtoul(argv[1], nullptr, 0);
+  const std::string mode = argv[2];
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return Fail("cannot open the display");
+  int ev = 0, er = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor)) return Fail("no XTest");
+
+  if (mode == "click") {
+    if (argc < 5) return Fail("click needs X Y");
+    Click(dpy, win, std::atoi(argv[3]), std::atoi(argv[4]));
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+  }
+  if (mode != "watch" || argc < 4) return Fail("unknown mode");
+  const double seconds = std::atof(argv[3]);
+  const bool click = argc >= 6;
+
+  int damageEvent = 0, damageError = 0;
+  if (!XDamageQueryExtension(dpy, &damageEvent, &damageError)) return Fail("no DAMAGE");
+  XWindowAttributes wa{};
+  if (!XGetWindowAttributes(dpy, win, &wa)) return Fail("no such window");
+  Mirror mirror;
+  mirror.w = wa.width;
+  mirror.h = wa.height;
+  mirror.px.assign(static_cast<size_t>(mirror.w) * mirror.h, 0);
+  const Damage damage = XDamageCreate(dpy, win, XDamageReportRawRectangles);
+  XSync(dpy, False);
+  mirror.Update(dpy, win, 0, 0, mirror.w, mirror.h);
+  // Drawing reported before the click belongs to no frame of ours.
+  XEvent e;
+  while (XPending(dpy)) XNextEvent(dpy, &e);
+
+  const double t0 = Now();
+  if (click) Click(dpy, win, std::atoi(argv[4]), std::atoi(argv[5]));
+  const double clicked = Now();
+
+  int frames = 0, distinct = 0;
+  int64_t redrawn = 0, changed = 0;
+  double first = -1, last = -1;
+  const int fd = ConnectionNumber(dpy);
+  std::vector<Box> boxes;
+  while (Now() - t0 < seconds) {
+    if (!XPending(dpy)) {
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      continue;
+    }
+    // One frame: everything reported until the server is quiet for 3 ms.
+    const double arrived = Now();
+    boxes.clear();
+    for (;;) {
+      while (XPending(dpy)) {
+        XNextEvent(dpy, &e);
+        if (e.type != damageEvent + XDamageNotify) continue;
+        const auto* d = reinterpret_cast<XDamageNotifyEvent*>(&e);
+        redrawn += int64_t{d->area.width} * d->area.height;
+        boxes.push_back(
+            {d->area.x, d->area.y, d->area.x + d->area.width, d->area.y + d->area.height});
+      }
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 3) <= 0 && !XPending(dpy)) break;
+    }
+    if (boxes.empty()) continue;
+    ++frames;
+    int64_t delta = 0;
+    for (const Box& b : boxes) {
+      delta += mirror.Update(dpy, win, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    }
+    if (delta > 0) {
+      ++distinct;
+      changed += delta;
+      if (first < 0) first = arrived - clicked;
+      last = arrived - clicked;
+    }
+  }
+  XDamageDestroy(dpy, damage);
+  XCloseDisplay(dpy);
+  std::printf("frames=%d distinct=%d redrawn=%lld changed=%lld first_ms=%.2f last_ms=%.1f\n",
+              frames, distinct, static_cast<long long>(redrawn), static_cast<long long>(changed),
+              first * 1000, last * 1000);
+  return 0;
+}

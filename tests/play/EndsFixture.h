@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/Prefs.h"
+#include "play/PlayServices.h"
+#include "tests/play/PlayFixture.h"
+
+// The play scene with the ad calls recorded: the ends of boards and games.
+class EndsTest : public PlayTest {
+ protected:
+  struct Recorder : PlayServices {
+    std::vector<std::pair<float, bool>> fullBanners;  // (delay, gameOver)
+    std::vector<uint64_t> fullBannerFrames;
+    int bannerHides = 0;
+    void ShowFullBanner(float delay, bool gameOver) override {
+      fullBanners.emplace_back(delay, gameOver);
+      fullBannerFrames.push_back(eng::Time::frameCount());
+    }
+    void HideBannerAd() override { ++bannerHides; }
+  };
+
+  void SetUp() override {
+    PlayTest::SetUp();
+    PlayServices::Install(&ads);
+  }
+  void TearDown() override {
+    PlayTest::TearDown();
+    PlayServices::Install(nullptr);
+  }
+
+  // Frames of the events of type `t` (and `name`, when given) since the last read.
+  static std::vector<uint64_t> FramesOf(const json& events, const std::string& t,
+                                        const std::string& name = "") {
+    std::vector<uint64_t> out;
+    for (const json& e : events) {
+      if (e["t"] != t) continue;
+      if (!name.empty() && e.value("name", e.value("text", e.value("id", std::string()))) != name)
+        continue;
+      out.push_back(e["frame"].get<uint64_t>());
+    }
+    return out;
+  }
+  static std::vector<std::string> Logs(const json& events) {
+    std::vector<std::string> out;
+    for (const json& e : events) {
+      if (e["t"] == "log") out.push_back(e["text"].get<std::string>());
+    }
+    return out;
+  }
+  bool GameOverShown() const {
+    const PopupManager* pm = PopupManager::instance.get();
+    return pm && pm->state() == PopupManager::State::Shown &&
+           pm->currentPopup.get() == main()->gameOverPop.get();
+  }
+  // Runs until the game-over popup is fully up (its grow takes 0.3 s).
+  int RunToGameOver(int limit = 3000) {
+    const int n = RunUntil([&] { return GameOverShown(); }, limit);
+    Frames(20);
+    return n;
+  }
+
+  Recorder ads;
+};

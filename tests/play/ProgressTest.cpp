@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "tests/play/EndsFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+class Progress : public EndsTest {
+ protected:
+  void SetUp() override {
+    EndsTest::SetUp();
+    dir = fs::temp_directory_path() /
+          ("bp-progress-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    Relaunch();
+  }
+  void TearDown() override {
+    EndsTest::TearDown();
+    fs::remove_all(dir);
+  }
+  // A new process on the same data folder.
+  void Relaunch() {
+    driver.reset();
+    content::GameOptions o;
+    o.dataDir = dir;
+    driver = std::make_unique<driver::Driver>(o);
+  }
+  void Pop(int x, int y) {
+    Tap(x, y);
+    Tap(x, y);
+  }
+  bool Stored(const std::string& key) const { return eng::Prefs::secure().HasKey(key); }
+
+  fs::path dir;
+};
+
+// The saved run is the board as it will stand once the pop under way has settled, with every
+// point of that pop: a run sent away mid-pop comes back as if the pop had finished.
+TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
+  const char* rows = "0/01/012/0123/01234/012340/0123401/01234012/012340123/0123401234";
+  // The same pop, played out, gives the board and score to expect.
+  Play(GameMode::Classic, rows);
+  Main* m = main();
+  Pop(0, 0);
+  RunUntil([&] { return !m->IsRoutineRunning("PopThisBlock") && m->_pointsInFlight == 0; }, 300);
+  Frames(30);
+  const std::string settled = BoardText();
+  const int score = m->score;
+  ASSERT_GT(score, 0);
+
+  Play(GameMode::Classic, rows);
+  m = main();
+  m->score = 1500;  // past the target: the badge is up
+  m->stageCleared = true;
+  m->stage_start_score = 0;
+  Pop(0, 0);
+  Frames(4);  // half-way through the removal
+  ASSERT_FALSE(m->_removing.empty());
+  Cmd("pause 1");
+  const json away = Events();
+  EXPECT_THAT(Logs(away), Contains("OnApplicationPause : True"));
+  EXPECT_THAT(Logs(away), Contains("saveClassicData"));
+  EXPECT_TRUE(Stored("ClassicGameData"));
+  EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastStage"), 1);
+
+  Relaunch();
+  Cmd("continue 1");
+  Load(GameMode::Classic);
+  m = main();
+  EXPECT_EQ(BoardText(), settled);
+  EXPECT_EQ(m->score, 1500 + score);
+  EXPECT_EQ(Label(m->scoreText), std::to_string(1500 + score));
+  EXPECT_EQ(m->currentStage, 1);
+  EXPECT_EQ(m->targetScore, 1000);
+  EXPECT_TRUE(m->stageCleared);
+  EXPECT_TRUE(m->stageClearGo->activeSelf());
+  EXPECT_FALSE(Stored("ClassicGameData")) << "a saved run is continued once";
+  EXPECT_TRUE(Stored("classic_lastStage"));
+  RunUntil([&] { return !m->_onProcessing; }, 60);
+  EXPECT_FALSE(m->_finished);
+  // And it plays on: a pop scores.
+  Pop(1, 0);
+  RunUntil([&] { return m->_pointsInFlight == 0 && m->_increaseScore == 0; }, 300);
+  EXPECT_GT(m->score, 1500 + score);
+}
+
+// Values out of range or contradicting each other: the run is refused with an error line and
+// a new run starts; a damaged best score reads as none.
+TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {
+  struct Case {
+    const char* key;
+    int value;
+  };
+  for (const Case& c :
+       {Case{"ClassicGameData_stage", -1}, Case{"ClassicGameData_stage", 1000000000},
+        Case{"ClassicGameData_column3", 7},  // a colour number 6
+        Case{"ClassicGameData_score", -40}, Case{"ClassicGameData", 9}}) {
+    SCOPED_TRACE(c.key);
+    Play(GameMode::Classic, "12/21");
+    main()->score = 300;
+    Cmd("pause 1");
+    ASSERT_TRUE(Stored("ClassicGameData"));
+    Cmd(std::string("prefs set protected ") + c.key + " " + std::to_string(c.value));
+    Cmd("prefs set protected bestScore_classic -5");
+    Relaunch();
+    Cmd("continue 1");
+    Load(GameMode::Classic);
+    const json events = Events();
+    bool refused = false, bestRefused = false;
+    for (const json& e : events) {
+      if (e["t"] != "log" || e["level"] != "error") continue;
+      const std::string t = e["text"];
+      refused |= t.find("saved Classic run is damaged") != std::string::npos;
+      bestRefused |= t.find("bestScore_classic") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(bestRefused);
+    Main& m = *main();
+    EXPECT_EQ(m.currentStage, 1);
+    EXPECT_EQ(m.score, 0);
+    EXPECT_EQ(m.bestScore, 0);
+    EXPECT_EQ(Label(m.bestText), "0");
+    EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks")) << "a new run";
+    EXPECT_FALSE(Stored("ClassicGameData"));
+    Cmd("prefs delete protected bestScore_classic");
+  }
+}
+
+// What is saved when: only a Classic board in play; a run saved before its board was laid out
+// comes back as that stage's lay-out; a new run (or the run's end) removes the saved run.
+TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
+  Load(GameMode::Timed);
+  Events();
+  Cmd("pause 1");
+  Cmd("pause 0");
+  json events = Events();
+  EXPECT_THAT(Logs(events), Contains("OnApplicationPause : True"));
+  EXPECT_THAT(Logs(events), Contains("OnApplicationPause : False"));
+  EXPECT_THAT(Logs(events), ::testing::Not(Contains("saveClassicData")));
+  EXPECT_FALSE(Stored("ClassicGameData"));
+
+  // Stage 3 during its intro: no board yet.
+  Load(GameMode::Classic);
+  Main* m = main();
+  m->currentStage = 3;
+  m->targetScore = Main::getTargetScore(3);
+  m->score = m->stage_start_score = 5200;
+  Cmd("pause 1");
+  ASSERT_TRUE(Stored("ClassicGameData"));
+  Relaunch();
+  Cmd("continue 1");
+  Load(GameMode::Classic);
+  m = main();
+  EXPECT_EQ(m->currentStage, 3);
+  EXPECT_EQ(m->targetScore, 5000);
+  EXPECT_EQ(m->stage_start_score, 5200);
+  EXPECT_TRUE(m->IsRoutineRunning("routineForLayAllBlocks"));
+  RunUntil([&] { return !m->_onProcessing; }, 600);
+  EXPECT_TRUE(m->stageCleared) << "5200 is past stage 3's target";
+
+  // The run ends: its saved board goes.
+  Cmd("pause 1");
+  ASSERT_TRUE(Stored("ClassicGameData"));
+  m->_finished = true;
+  m->StartRoutine("ClassicGameFinished", m->ClassicGameFinished());
+  RunUntil([&] { return m->_gameOverPopRequested; }, 200);
+  EXPECT_FALSE(Stored("ClassicGameData"));
+  Cmd("pause 1");
+  EXPECT_FALSE(Stored("ClassicGameData")) << "a game that is over is not saved";
+
+  // A new run without asking to continue removes an old saved run.
+  Play(GameMode::Classic, "11");
+  Cmd("pause 1");
+  ASSERT_TRUE(Stored("ClassicGameData"));
+  Relaunch();
+  Load(GameMode::Classic);
+  EXPECT_FALSE(Stored("ClassicGameData"));
+}
+
+TEST_F(Progress, ABestScoreSurvivesARelaunch) {
+  Play(GameMode::OneStage, "11");
+  Pop(0, 0);
+  RunToGameOver();
+  EXPECT_EQ(main()->score, 2020);  // the pair and a cleared board's bonus
+  Relaunch();
+  Load(GameMode::OneStage);
+  EXPECT_EQ(main()->bestScore, 2020);
+  EXPECT_EQ(Label(main()->bestText), "2020");
+}
+
+}  // namespace

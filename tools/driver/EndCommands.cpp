@@ -1,0 +1,51 @@
+#include "engine/ui/Image.h"
+#include "play/Main.h"
+#include "tools/driver/Driver.h"
+
+namespace driver {
+
+namespace {
+
+// The result banner's picture by the name a test reads.
+const char* ResultName(const Main& m, const eng::Sprite* sprite) {
+  if (!sprite) return nullptr;
+  if (sprite == m.clearTextSprite) return "clear";
+  if (sprite == m.failedTextSprite) return "failed";
+  if (sprite == m.nomoremoveTextSprite) return "nomoremove";
+  if (sprite == m.timeoverTextSprite) return "timeover";
+  return "other";
+}
+
+Json Placed(const eng::GameObject& go) {
+  const eng::Vec3 p = go.position();
+  return {{"visible", go.activeInHierarchy()},
+          {"position", {Driver::Round(p.x), Driver::Round(p.y)}},
+          {"scale", Driver::Round(go.localScale.x)}};
+}
+
+}  // namespace
+
+void RegisterEndCommands(Driver& driver) {
+  driver.AddStatePart([](Json& s) {
+    const Main* m = Main::current.get();
+    if (!m || !s["play"].is_object()) return;
+    Json& p = s["play"];
+    p["pointsInFlight"] = m->_pointsInFlight;
+    p["popsInFlight"] = m->_popsInFlight;
+    p["leaving"] = m->_leaving;
+    if (const eng::GameObject* banner = m->resultImageGo.get()) {
+      Json b = Placed(*banner);
+      const eng::Image* image = banner->GetComponent<eng::Image>();
+      const char* name = image ? ResultName(*m, image->sprite) : nullptr;
+      b["picture"] = name ? Json(name) : Json(nullptr);
+      b["home"] = {Driver::Round(m->_resultHome.x), Driver::Round(m->_resultHome.y)};
+      p["resultImage"] = std::move(b);
+    }
+    if (const eng::GameObject* badge = m->stageClearGo.get()) p["stageClear"] = Placed(*badge);
+    if (const eng::GameObject* bonus = m->bonusScoreGo.get()) {
+      p["bonusPanel"] = {{"visible", bonus->activeInHierarchy()}};
+    }
+  });
+}
+
+}  // namespace driver
