@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/GameStatistics.h"
 #include "play/Main.h"
 #include "play/PlayServices.h"
 #include "sdk/games/GameServices.h"
@@ -30,6 +31,7 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   while (_increaseScore > 0 || _pointsInFlight > 0) co_await eng::WaitSeconds{0.2f};
   if (gameMode == GameMode::Classic) RemoveSavedRun();
   recordScore();
+  GameStatistics::RecordGame(gameMode, score, currentStage);
   showGameScore();
   submitGameScore();
   PlayServices::Get().ShowFullBanner(2.0f, true);

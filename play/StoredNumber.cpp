@@ -1,7 +1,6 @@
 #include "play/StoredNumber.h"
 
 #include <map>
-#include <string>
 #include <variant>
 
 #include "engine/core/Log.h"
@@ -9,7 +8,8 @@
 
 namespace {
 
-// The bad value last reported for each key, so that a frame loop reading it says so once.
+// The problem last reported for each subject, so that a frame loop reading a bad value
+// says so once.
 std::map<std::string, std::string, std::less<>>& Reported() {
   static std::map<std::string, std::string, std::less<>> reported;
   return reported;
@@ -23,22 +23,39 @@ std::string Describe(const eng::PlainPrefs::Value& v) {
 
 }  // namespace
 
-bool StoredNumber::Read(std::string_view key, int32_t lo, int32_t hi, int32_t& value) {
+std::optional<int32_t> StoredNumber::Peek(std::string_view key, int32_t lo, int32_t hi,
+                                          std::string& problem) {
   const auto& values = eng::Prefs::plain().values();
   const auto it = values.find(key);
-  if (it == values.end()) return false;
-  const int* n = std::get_if<int>(&it->second);
-  if (n && *n >= lo && *n <= hi) {
-    if (auto r = Reported().find(key); r != Reported().end()) Reported().erase(r);
-    value = *n;
+  if (it == values.end()) return std::nullopt;
+  if (const int* n = std::get_if<int>(&it->second); n && *n >= lo && *n <= hi) return *n;
+  problem = std::string(key) + " holds " + Describe(it->second) + ", not a whole number from " +
+            std::to_string(lo) + " to " + std::to_string(hi);
+  return std::nullopt;
+}
+
+void StoredNumber::Report(std::string_view subject, const std::string& problem) {
+  auto [it, added] = Reported().try_emplace(std::string(subject), problem);
+  if (!added && it->second == problem) return;
+  it->second = problem;
+  eng::Log::Error("prefs: " + problem + "; the default is used");
+}
+
+void StoredNumber::Clear(std::string_view subject) {
+  if (auto it = Reported().find(subject); it != Reported().end()) Reported().erase(it);
+}
+
+bool StoredNumber::Read(std::string_view key, int32_t lo, int32_t hi, int32_t& value) {
+  std::string problem;
+  if (const std::optional<int32_t> v = Peek(key, lo, hi, problem)) {
+    Clear(key);
+    value = *v;
     return true;
   }
-  const std::string what = Describe(it->second);
-  auto [r, added] = Reported().try_emplace(std::string(key), what);
-  if (added || r->second != what) {
-    r->second = what;
-    eng::Log::Error("prefs: " + std::string(key) + " holds " + what + ", not a whole number from " +
-                    std::to_string(lo) + " to " + std::to_string(hi) + "; the default is used");
+  if (problem.empty()) {
+    Clear(key);
+  } else {
+    Report(key, problem);
   }
   return false;
 }

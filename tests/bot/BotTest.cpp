@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "board/search/GroupList.h"
 #include "tools/bot/BoardRun.h"
 #include "tools/bot/ClassicRun.h"
-#include "board/search/GroupList.h"
 
 namespace {
 

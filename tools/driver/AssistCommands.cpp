@@ -1,4 +1,6 @@
 #include "play/BoardCursor.h"
+#include "play/GameModes.h"
+#include "play/GameStatistics.h"
 #include "play/Hint.h"
 #include "play/Main.h"
 #include "tools/driver/Driver.h"
@@ -6,6 +8,17 @@
 namespace driver {
 
 void RegisterAssistCommands(Driver& driver) {
+  // Every mode's statistics, as the statistics screen shows them.
+  driver.AddStatePart([](Json& s) {
+    Json stats = Json::object();
+    for (const GameModeInfo& mode : kGameModes) {
+      const ModeStatistics t = GameStatistics::Of(mode.mode);
+      Json m = {{"games", t.games}, {"best", t.best}, {"average", t.average}};
+      if (mode.stages) m["highestStage"] = t.highestStage;
+      stats[std::string(mode.name)] = std::move(m);
+    }
+    s["stats"] = std::move(stats);
+  });
   // The play aids' own fields: the keyboard's cursor and the hint on show.
   driver.AddStatePart([](Json& s) {
     const Main* m = Main::current.get();
