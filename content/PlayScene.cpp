@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
+#include "frontend/ModeImage.h"
 #include "frontend/PopupManager.h"
 #include "frontend/UIManager.h"
 #include "play/Main.h"
@@ -136,6 +137,7 @@ void BuildPlayScene() {
   c.stageText = hud.stage;
   c.modeNumberText = hud.modeNumber;
   c.modeGo = hud.modeGo;
+  c.modeImage = hud.modeImage;
   c.stageGo = hud.stageGo;
   c.scoreGo = hud.scoreGo;
   c.bgObject = bg;

@@ -51,14 +51,13 @@ int Nearest(const std::vector<Vec2>& centres, int from, float dx, float dy) {
 
 }  // namespace
 
-FocusScope* UiFocus::ShownScope() {
-  FocusScope* shown = nullptr;
-  std::vector<FocusScope*> scopes;
+std::vector<FocusScope*> UiFocus::ShownScopes() {
+  std::vector<FocusScope*> shown, found;
   for (GameObject* root : World::Get().Roots()) {
-    scopes.clear();
-    root->GetComponentsInChildren(scopes);
-    for (FocusScope* s : scopes) {
-      if (s->alive() && s->isActiveAndEnabled()) shown = s;
+    found.clear();
+    root->GetComponentsInChildren(found);
+    for (FocusScope* s : found) {
+      if (s->alive() && s->isActiveAndEnabled()) shown.push_back(s);
     }
   }
   return shown;
@@ -83,14 +82,25 @@ std::vector<UiFocus::Candidate> UiFocus::Candidates(const FocusScope* scope) {
 void UiFocus::HandleKeys() {
   if (Input::pointerUsed()) _focused = {};
   if (Input::keys().empty()) return;
-  const FocusScope* scope = ShownScope();
-  if (!scope && !_focused.get()) {
+  // The scope on top: the last shown one that has a control to offer (one covered by
+  // something drawn over it has none), else the last shown.
+  const std::vector<FocusScope*> scopes = ShownScopes();
+  const FocusScope* scope = scopes.empty() ? nullptr : scopes.back();
+  std::vector<Candidate> all;
+  for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
+    all = Candidates(*it);
+    if (!all.empty()) {
+      scope = *it;
+      break;
+    }
+  }
+  if (!scope) {
     // Only Tab reaches the scene's controls from the board.
     bool tab = false;
     for (KeyCode k : Input::keys()) tab = tab || k == KeyCode::Tab;
-    if (!tab) return;
+    if (!tab && !_focused.get()) return;
+    all = Candidates(nullptr);
   }
-  const std::vector<Candidate> all = Candidates(scope);
   std::vector<Vec2> centres;
   centres.reserve(all.size());
   for (const Candidate& c : all) centres.push_back(Centre(c.rect));

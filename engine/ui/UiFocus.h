@@ -14,7 +14,8 @@ class FocusScope;
 // at their centre would reach can have it, so whatever covers a control (a popup's tap
 // catcher, a platform screen) also keeps the keyboard from it.
 //
-// Inside a shown FocusScope, Tab and the arrows move the focus among the scope's controls
+// Inside a shown FocusScope (of several, the last in hierarchy order that has a control not
+// covered by another's), Tab and the arrows move the focus among the scope's controls
 // (the first press of any of them, or Enter, shows it on the first control) and Enter or
 // Space presses the focused one; those keys go no further. With no scope shown, Tab walks
 // the scene's controls and then back to none; while a control has the focus the arrows,
@@ -37,7 +38,7 @@ class UiFocus {
     GameObject* object;
     Rect rect;
   };
-  static FocusScope* ShownScope();
+  static std::vector<FocusScope*> ShownScopes();
   static std::vector<Candidate> Candidates(const FocusScope* scope);
 
   static inline Handle<GameObject> _focused;

@@ -71,6 +71,7 @@ Driver::Driver(const content::GameOptions& options) {
   RegisterGameCommands(*this);
   RegisterGamesCommands(*this);
   RegisterEndCommands(*this);
+  RegisterTitleCommands(*this);
   RegisterAssistCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
