@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/shots}")
 build=$(realpath -m "${2:-$root/build/release}")
 if [ -z "${ASSISTS_XVFB:-}" ]; then
-  ASSISTS_XVFB=1 exec xvfb-run -a -s "-screen 0 1200x2000x24" "$0" "$out" "$build"
+  ASSISTS_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x2400x24" "$0" "$out" "$build"
 fi
 mkdir -p "$out"
 tmp=$(mktemp -d)
@@ -44,7 +44,7 @@ keys += ["Right" if x > 4 else "Left"] * abs(x - 4) + ["Up" if y > 4 else "Down"
 keys[1:1] = []
 print(" ".join(keys + ["Down"] * 0))
 ')
-  "$build/blockpop" --data-dir "$tmp/data-$size" --seed "$seed" --size "$size" >"$tmp/game.log" 2>&1 &
+  "$build/blockpop" --data-dir "$tmp/data-$size" --mode classic --seed "$seed" --size "$size" >"$tmp/game.log" 2>&1 &
   pid=$!
   wid=
   for _ in $(seq 1 100); do

@@ -14,11 +14,12 @@ must differ in 15 % of their points or more.
 
 Passes when every view with symbols tells every block apart; it also shows that the views
 without symbols cannot (else the check would prove nothing). Sizes must be 9:16 or taller:
-the board then spans the window's width, centred. GAME runs under the current X display.
+the board then spans the window's width, centred. GAME runs under an Xvfb of its own.
 """
 import itertools
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -82,12 +83,17 @@ def screenshot(game, driver, size, symbols, out):
     data = tempfile.mkdtemp(prefix="cvd-data-")
     subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
                    f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
-    subprocess.run([game, "--data-dir", data, "--seed", str(SEED), "--size", size,
-                    "--screenshot", out, "--frames", str(FRAMES)], check=True,
-                   capture_output=True)
     w, h = (int(v) for v in size.split("x"))
+    # A display of its own, larger than the window: a window never opens larger than its
+    # screen.
+    screen = f"-screen 0 {w + 500}x{h + 500}x24"
+    subprocess.run(["xvfb-run", "-a", "-s", screen, game, "--data-dir", data, "--mode", "classic",
+                    "--seed", str(SEED), "--size", size, "--screenshot", out, "--frames",
+                    str(FRAMES)], check=True, capture_output=True)
     raw = subprocess.run(["convert", out, "-depth", "8", "rgb:-"], check=True,
                          capture_output=True).stdout
+    if len(raw) != w * h * 3:
+        sys.exit(f"colour-vision-check: the screenshot of {size} is not {w} x {h}")
     return np.frombuffer(raw, dtype=np.uint8).reshape(h, w, 3).astype(float) / 255.0
 
 
@@ -201,8 +207,8 @@ def main():
             keep, rest = rest[1], rest[2:]
         else:
             sys.exit(__doc__)
-    if not os.environ.get("DISPLAY"):
-        print("colour-vision-check: no X display; skipped")
+    if not shutil.which("xvfb-run"):
+        print("colour-vision-check: no xvfb-run; skipped")
         sys.exit(77)
     out = keep or tempfile.mkdtemp(prefix="cvd-shots-")
     os.makedirs(out, exist_ok=True)
