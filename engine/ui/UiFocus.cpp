@@ -30,17 +30,25 @@ bool ReadsBefore(const Rect& a, const Rect& b) {
   return ca.x < cb.x;
 }
 
-// The nearest control from `from` in the direction (dx, dy), a step across counting twice a
-// step along; -1 when none lies that way.
-int Nearest(const std::vector<Vec2>& centres, int from, float dx, float dy) {
+// The nearest control from `from` in the direction (dx, dy): ahead of its centre, counting
+// twice how far to the side of it the other control's edge is (a wide button straight ahead
+// is nearer than a small one a little to the side); -1 when none lies that way.
+int Nearest(const std::vector<Rect>& rects, int from, float dx, float dy) {
+  const Vec2 c = Centre(rects[static_cast<size_t>(from)]);
   int best = -1;
   float bestCost = 0;
-  for (int i = 0; i < static_cast<int>(centres.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
     if (i == from) continue;
-    const float ox = centres[i].x - centres[from].x, oy = centres[i].y - centres[from].y;
-    const float along = ox * dx + oy * dy;
+    const Rect& r = rects[static_cast<size_t>(i)];
+    const Vec2 o = Centre(r);
+    const float along = (o.x - c.x) * dx + (o.y - c.y) * dy;
     if (along <= 0.5f) continue;
-    const float cost = along + 2 * std::fabs(ox * dy - oy * dx);
+    // The gap beside the line of travel to the other control's rectangle.
+    const float lo = dx != 0 ? std::min(r.y, r.y + r.h) : std::min(r.x, r.x + r.w);
+    const float hi = dx != 0 ? std::max(r.y, r.y + r.h) : std::max(r.x, r.x + r.w);
+    const float at = dx != 0 ? c.y : c.x;
+    const float side = at < lo ? lo - at : at > hi ? at - hi : 0.0f;
+    const float cost = along + 2 * side;
     if (best < 0 || cost < bestCost) {
       best = i;
       bestCost = cost;
@@ -101,13 +109,14 @@ void UiFocus::HandleKeys() {
     if (!tab && !_focused.get()) return;
     all = Candidates(nullptr);
   }
-  std::vector<Vec2> centres;
-  centres.reserve(all.size());
-  for (const Candidate& c : all) centres.push_back(Centre(c.rect));
+  std::vector<Rect> rects;
+  rects.reserve(all.size());
+  for (const Candidate& c : all) rects.push_back(c.rect);
   int at = -1;
   for (int i = 0; i < static_cast<int>(all.size()); ++i) {
     if (all[i].object == _focused.get()) at = i;
   }
+  if (at < 0) _focused = {};  // hidden or covered since: no longer offered
   const std::vector<KeyCode> keys = Input::keys();
   bool pressed = false;
   for (KeyCode k : keys) {
@@ -141,7 +150,7 @@ void UiFocus::HandleKeys() {
         }
         const float dx = k == KeyCode::Left ? -1.0f : k == KeyCode::Right ? 1.0f : 0.0f;
         const float dy = k == KeyCode::Down ? -1.0f : k == KeyCode::Up ? 1.0f : 0.0f;
-        if (const int next = Nearest(centres, at, dx, dy); next >= 0) at = next;
+        if (const int next = Nearest(rects, at, dx, dy); next >= 0) at = next;
         break;
       }
       case KeyCode::Enter:

@@ -1,3 +1,4 @@
+#include "engine/ui/UiFocus.h"
 #include "play/BoardCursor.h"
 #include "play/GameModes.h"
 #include "play/GameStatistics.h"
@@ -8,6 +9,11 @@
 namespace driver {
 
 void RegisterAssistCommands(Driver& driver) {
+  // The control the keyboard's focus is on, by its object's name.
+  driver.AddStatePart([](Json& s) {
+    const eng::GameObject* f = eng::UiFocus::focused();
+    s["focus"] = f ? Json(f->name) : Json(nullptr);
+  });
   // Every mode's statistics, as the statistics screen shows them.
   driver.AddStatePart([](Json& s) {
     Json stats = Json::object();
