@@ -25,8 +25,6 @@ namespace content {
 
 using eng::Color;
 using eng::GameObject;
-using eng::Vec2;
-using eng::Vec3;
 
 namespace {
 
