@@ -80,16 +80,23 @@ def lab(rgb):
 
 
 def screenshot(game, driver, size, symbols, out):
-    data = tempfile.mkdtemp(prefix="cvd-data-")
+    with tempfile.TemporaryDirectory(prefix="cvd-data-") as data:
+        return take(game, driver, size, symbols, out, data)
+
+
+def take(game, driver, size, symbols, out, data):
     subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
                    f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
     w, h = (int(v) for v in size.split("x"))
     # A display of its own, larger than the window: a window never opens larger than its
     # screen.
     screen = f"-screen 0 {w + 500}x{h + 500}x24"
+    # The GL driver leaks at exit, which a sanitizer build would report as the game's failure.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     subprocess.run(["xvfb-run", "-a", "-s", screen, game, "--data-dir", data, "--mode", "classic",
                     "--seed", str(SEED), "--size", size, "--screenshot", out, "--frames",
-                    str(FRAMES)], check=True, capture_output=True)
+                    str(FRAMES)], check=True, capture_output=True, env=env)
     raw = subprocess.run(["convert", out, "-depth", "8", "rgb:-"], check=True,
                          capture_output=True).stdout
     if len(raw) != w * h * 3:
@@ -210,8 +217,15 @@ def main():
     if not shutil.which("xvfb-run"):
         print("colour-vision-check: no xvfb-run; skipped")
         sys.exit(77)
-    out = keep or tempfile.mkdtemp(prefix="cvd-shots-")
-    os.makedirs(out, exist_ok=True)
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        check(game, driver, sizes, keep)
+    else:
+        with tempfile.TemporaryDirectory(prefix="cvd-shots-") as out:
+            check(game, driver, sizes, out)
+
+
+def check(game, driver, sizes, out):
     failed = []
     for size in sizes:
         w, h = (int(v) for v in size.split("x"))
@@ -236,8 +250,9 @@ def main():
                     failed.append(f"{tag}, {view}")
                 if not symbols and ok:
                     failed.append(f"{tag}, {view}: told apart with no symbols drawn")
-    print(json.dumps({"ok": not failed, "failed": failed, "screenshots": out}))
-    sys.exit(1 if failed else 0)
+    print(json.dumps({"ok": not failed, "failed": failed}))
+    if failed:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
