@@ -5,7 +5,8 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers fuzz soak
+.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers \
+	fuzz soak web web-deps test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,15 +23,30 @@ build-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 
+# The browser build into build/web (emscripten's optimizer needs Debian's acorn).
+web: deps web-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web-deps: deps
+	@bash scripts/web-deps.sh
+
+test-web: web build-release
+	bash scripts/run-web-tests.sh
+
+bench-web: web
+	node bench/web/figures.mjs
+
 play: build-release
 	@bash scripts/play.sh
 
 demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: layers build-release build-debug format-check
+test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
+	bash scripts/run-web-tests.sh
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
 
@@ -41,10 +57,11 @@ fuzz: deps
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
-bench: build-release
+bench: build-release web
 	./build/release/bench/bp_bench
 	./build/release/bench/bp_bot_bench
 	bash bench/desktop/run.sh build/release
+	node bench/web/figures.mjs
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test
@@ -60,5 +77,5 @@ soak: build-release
 format-check:
 	@bash scripts/format.sh --check
 
-tidy: build-release
+tidy: build-release web
 	@bash scripts/tidy.sh

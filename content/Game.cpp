@@ -26,6 +26,7 @@ void StartGame(const GameOptions& options) {
   RegisterScenes();
   FocusRing::Create();
   Main::gameMode = options.mode;
+  Main::continueMode = options.continueRun;
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
 }

@@ -17,6 +17,8 @@ struct GameOptions {
   int firstScene = 0;
   // The game mode the play scene starts in.
   GameMode mode = GameMode::Classic;
+  // The play scene continues the saved Classic run, as the title scene's prompt asks.
+  bool continueRun = false;
   // The desktop and web builds' game services: a local player, records in the data folder.
   // Off, the process keeps whatever is installed (the driver installs its scripted one).
   bool localGameServices = false;

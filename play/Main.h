@@ -281,6 +281,9 @@ class Main : public eng::Behaviour, public MainContent {
   board::Grid SettledGrid() const;
   // The Classic run as it stands now (score with everything still to be counted).
   SavedRun CurrentRun() const;
+  // saveClassicData's work: writes the run while a Classic board is in play or the next
+  // stage is about to be laid out (the store is saved by the caller).
+  void writeClassicRun();
   // Puts a saved run on the board; false (with an error line) when the store's run is
   // missing or damaged.
   bool restoreClassicRun();

@@ -49,13 +49,23 @@ void Main::saveCurrentState() {
 
 void Main::saveClassicData() {
   eng::Log::Info("saveClassicData");
-  // A board that has ended is decided by its bonus count; the run's last saved board (or
-  // stage clear) stands until then.
-  if (gameMode != GameMode::Classic || _gameOver || _finished || _leaving) return;
+  writeClassicRun();
+}
+
+void Main::writeClassicRun() {
+  // A board that has ended is decided by its bonus count; the run's last saved board stands
+  // until the next stage begins (its board still to be laid out) or the run ends.
+  const bool nextStage = IsRoutineRunning("routineNextStage");
+  if (gameMode != GameMode::Classic || _gameOver || _leaving || (_finished && !nextStage)) return;
+  SavedRun run = CurrentRun();
+  if (nextStage) {
+    run.stageStartScore = run.score;
+    run.stageCleared = false;
+  }
   eng::ProtectedPrefs& store = eng::Prefs::secure();
-  for (const auto& [key, value] : CurrentRun().Encode()) store.SetInt(key, value);
-  store.SetInt("classic_lastStage", currentStage);
-  store.SetInt("classic_lastScore", stage_start_score);
+  for (const auto& [key, value] : run.Encode()) store.SetInt(key, value);
+  store.SetInt("classic_lastStage", run.stage);
+  store.SetInt("classic_lastScore", run.stageStartScore);
 }
 
 bool Main::isExistClassicData() const { return eng::Prefs::secure().HasKey(SavedRun::kMarkerKey); }

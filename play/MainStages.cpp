@@ -55,6 +55,9 @@ eng::Routine Main::routineNextStage() {
   targetScore = getTargetScore(currentStage);
   SetLabel(modeNumberText, targetScore);
   ClearAll();
+  // The saved run follows: the new stage, its board still to come.
+  writeClassicRun();
+  eng::Prefs::secure().Save();
   co_await eng::WaitSeconds{0.5f};
   startNewStage();
 }

@@ -1,7 +1,5 @@
 #include "play/SavedRun.h"
 
-#include <climits>
-
 namespace {
 
 constexpr int kBitsPerCell = 3;
@@ -17,9 +15,8 @@ enum KeyIndex {
   kColumn0,
 };
 
-bool Fail(std::string* error, std::string text) {
+void Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
-  return false;
 }
 
 }  // namespace

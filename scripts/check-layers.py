@@ -10,8 +10,9 @@ Layers, bottom first; a file may include its own layer and the ones below it:
 A frontend file belongs to the upper part when it includes play/ or an upper frontend file
 (a header and its .cpp count as one); every other frontend file is in the lower part, which
 play/ may use. Two parts never include each other, engine/desktop is used only by the
-desktop entry points, and headers with no folder ("BuildConfig.h", the generated build
-values) may be included from anywhere. tests/ and bench/ sit above everything.
+desktop and browser entry points and the browser backend (which shares its renderer), and
+headers with no folder ("BuildConfig.h", the generated build values) may be included from
+anywhere. tests/ and bench/ sit above everything.
 """
 import os
 import re
@@ -24,7 +25,8 @@ LAYERS = {
     "frontend-upper": 6, "content": 7, "app": 8, "tools": 8,
 }
 DESKTOP_USERS = (
-    "engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/", "fuzz/")
+    "engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/", "fuzz/",
+    "engine/web/", "app/web/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

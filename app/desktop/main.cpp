@@ -40,7 +40,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
-    "                [--mode classic|timed|move|onestage] [--showcase]\n"
+    "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
     "                [--screenshot FILE --frames N] [--frames N]\n"
     "                [--games-screen leaderboards|achievements]\n";
 
@@ -52,7 +52,8 @@ struct Options {
   bool seedGiven = false;
   bool verbose = false;
   GameMode mode = GameMode::Classic;
-  bool modeGiven = false;  // straight into the play scene in that mode
+  bool continueRun = false;  // continue the saved Classic run
+  bool modeGiven = false;    // straight into the play scene in that mode
   bool showcase = false;
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
@@ -93,6 +94,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.fullscreen = true;
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--continue") {
+      o.continueRun = true;
     } else if (arg == "--showcase") {
       o.showcase = true;
     } else if (arg == "--data-dir") {
@@ -310,6 +313,7 @@ int main(int argc, char** argv) {
   // The title scene, unless a mode asks for the play scene straight away.
   game.firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
   game.mode = o.mode;
+  game.continueRun = o.continueRun;
   game.localGameServices = true;
   content::GameApp app;
   app.Init(game, backend);

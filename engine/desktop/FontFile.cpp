@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,27 @@ constexpr int kMaxDepth = 16;
 // unitsPerEm is 16 to 16384 in a valid font; the scale divides by it.
 constexpr uint16_t kMinUnitsPerEm = 16, kMaxUnitsPerEm = 16384;
 
+// The file read into fresh zeros, for file systems whose files cannot be mapped over others
+// (the browser build's in-memory files). MAP_FAILED when it cannot be read whole.
+void* ReadPadded(int fd, size_t size, size_t padding) {
+  void* map =
+      ::mmap(nullptr, size + padding, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return map;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pread(fd, static_cast<char*>(map) + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      ::munmap(map, size + padding);
+      return MAP_FAILED;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::mprotect(map, size + padding, PROT_READ);
+  return map;
+}
+
 }  // namespace
 
 std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* why) {
@@ -53,7 +75,7 @@ std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* w
   if (map != MAP_FAILED &&
       ::mmap(map, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
     ::munmap(map, size + kPadding);
-    map = MAP_FAILED;
+    map = ReadPadded(fd, size, kPadding);
   }
   ::close(fd);
   if (map == MAP_FAILED) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/prefs/AtomicFile.h"
@@ -139,14 +141,21 @@ std::string ProgramKey() {
   return key + std::to_string(h) + "\n";
 }
 
+// GL entry points beyond GLES2's own. WebGL has no program binaries: the browser build
+// builds the program from source every time.
+#ifdef __EMSCRIPTEN__
+void (*GlProc(const char*))() { return nullptr; }
+#else
+void (*GlProc(const char* name))() { return glfwGetProcAddress(name); }
+#endif
+
 bool HasBinaries() {
   const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   GLint formats = 0;
   if (ext && std::strstr(ext, "GL_OES_get_program_binary")) {
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
   }
-  return formats > 0 && glfwGetProcAddress("glProgramBinaryOES") &&
-         glfwGetProcAddress("glGetProgramBinaryOES");
+  return formats > 0 && GlProc("glProgramBinaryOES") && GlProc("glGetProgramBinaryOES");
 }
 
 }  // namespace
@@ -167,7 +176,7 @@ bool GlRenderer::LoadProgram() {
   GLenum format = 0;
   std::memcpy(&format, file->data() + head.size(), 4);
   const size_t at = head.size() + 4;
-  auto load = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(glfwGetProcAddress("glProgramBinaryOES"));
+  auto load = reinterpret_cast<PFNGLPROGRAMBINARYOESPROC>(GlProc("glProgramBinaryOES"));
   _program = glCreateProgram();
   load(_program, format, file->data() + at, static_cast<GLint>(file->size() - at));
   GLint ok = 0;
@@ -189,8 +198,7 @@ void GlRenderer::SaveProgram() {
   std::string blob(static_cast<size_t>(length), '\0');
   GLsizei got = 0;
   GLenum format = 0;
-  auto get =
-      reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(glfwGetProcAddress("glGetProgramBinaryOES"));
+  auto get = reinterpret_cast<PFNGLGETPROGRAMBINARYOESPROC>(GlProc("glGetProgramBinaryOES"));
   get(_program, length, &got, &format, blob.data());
   while (glGetError() != GL_NO_ERROR) {
   }

@@ -1,34 +1,44 @@
 #include "engine/prefs/ProtectedPrefs.h"
 
-#include <sodium.h>
-
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/KeyedMac.h"
 #include "engine/prefs/StoreMedium.h"
 
 namespace eng {
 namespace fs = std::filesystem;
 namespace {
 
-std::string ToHex(const unsigned char* bytes, std::size_t n) {
-  std::string hex(n * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), bytes, n);
-  hex.resize(n * 2);
+std::string ToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 0xF]);
+  }
   return hex;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Exactly `bytes` bytes written as hex digits, nothing else.
 std::optional<std::string> FromHex(std::string_view hex, std::size_t bytes) {
+  if (hex.size() != bytes * 2) return std::nullopt;
   std::string out(bytes, '\0');
-  std::size_t written = 0;
-  const char* end = nullptr;
-  if (hex.size() != bytes * 2 ||
-      sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), bytes, hex.data(), hex.size(),
-                     nullptr, &written, &end) != 0 ||
-      written != bytes || end != hex.data() + hex.size()) {
-    return std::nullopt;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<char>(hi << 4 | lo);
   }
   return out;
 }
@@ -42,26 +52,18 @@ std::string Message(std::string_view key, int value) {
 }
 
 std::string Mac(const std::string& macKey, std::string_view key, int value) {
-  const std::string m = Message(key, value);
-  unsigned char tag[crypto_auth_BYTES];
-  crypto_auth(tag, reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-              reinterpret_cast<const unsigned char*>(macKey.data()));
-  return ToHex(tag, sizeof tag);
+  return ToHex(KeyedMac::Tag(macKey, Message(key, value)));
 }
 
 bool Verify(const std::string& macKey, std::string_view key, int value, std::string_view hex) {
-  const std::optional<std::string> tag = FromHex(hex, crypto_auth_BYTES);
-  if (!tag) return false;
-  const std::string m = Message(key, value);
-  return crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
-                            reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-                            reinterpret_cast<const unsigned char*>(macKey.data())) == 0;
+  const std::optional<std::string> tag = FromHex(hex, KeyedMac::kTagBytes);
+  return tag && KeyedMac::Verify(macKey, Message(key, value), *tag);
 }
 
 // Reads the key, or makes one when there is none. Empty: no usable key (logged, and `problem`
 // says why).
 std::string LoadOrMakeKey(const fs::path& keyFile, std::string* problem) {
-  if (sodium_init() < 0) {
+  if (!KeyedMac::Start()) {
     *problem = "the crypto library could not start";
     Log::Error("prefs: " + *problem + "; protected values stay in memory");
     return {};
@@ -77,7 +79,7 @@ std::string LoadOrMakeKey(const fs::path& keyFile, std::string* problem) {
     if (loaded.status == StoreMedium::Status::Ok) {
       std::string_view hex(loaded.content);
       while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.remove_suffix(1);
-      if (std::optional<std::string> key = FromHex(hex, crypto_auth_KEYBYTES)) return *key;
+      if (std::optional<std::string> key = FromHex(hex, KeyedMac::kKeyBytes)) return *key;
     }
     if (loaded.status == StoreMedium::Status::Unreadable) {
       *problem = "the key file can't be read (" + loaded.error + ")";
@@ -93,13 +95,19 @@ std::string LoadOrMakeKey(const fs::path& keyFile, std::string* problem) {
       }
       Log::Error("prefs: the key file " + keyFile.string() + " is damaged; kept it as " + *aside);
     }
-    unsigned char raw[crypto_auth_KEYBYTES];
-    crypto_auth_keygen(raw);
-    const std::string hex = ToHex(raw, sizeof raw) + "\n";
-    sodium_memzero(raw, sizeof raw);
+    std::string raw = KeyedMac::NewKey();
+    if (raw.size() != KeyedMac::kKeyBytes) {
+      *problem = "no random key could be made";
+      Log::Error("prefs: " + *problem + "; protected values stay in memory");
+      return {};
+    }
+    std::string hex = ToHex(raw) + "\n";
+    KeyedMac::Wipe(raw);
     switch (medium.CreateNew(keyFile, hex, &error)) {
       case StoreMedium::Created::Created:
-        return *FromHex(std::string_view(hex).substr(0, hex.size() - 1), crypto_auth_KEYBYTES);
+        raw = *FromHex(std::string_view(hex).substr(0, hex.size() - 1), KeyedMac::kKeyBytes);
+        KeyedMac::Wipe(hex);
+        return raw;
       case StoreMedium::Created::Exists:
         continue;  // another process made one first: use that
       case StoreMedium::Created::Failed:

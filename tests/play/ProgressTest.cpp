@@ -183,6 +183,51 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   EXPECT_FALSE(Stored("ClassicGameData"));
 }
 
+// Going to the background and back changes nothing of the game: a whole Classic run played
+// the same way, sent away every few frames (mid-pop, mid-count, mid-banner), ends the same.
+TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
+  const auto play = [this](int every) {
+    Cmd("seed 21");
+    Load(GameMode::Classic);
+    Main& m = *main();
+    std::vector<std::string> checkpoints;
+    for (int f = 1; f <= 4200; ++f) {
+      if (f % 20 == 0 && m.userInputEnabled && !m._finished && !m._onProcessing) {
+        // The biggest group, as a player might pick it.
+        const board::Grid g = m.ToGrid();
+        int bx = -1, by = -1, best = 1;
+        board::Group group;
+        for (int x = 0; x < board::WIDTH; ++x) {
+          for (int y = 0; y < board::HEIGHT; ++y) {
+            const int n = board::FindGroup(g, x, y, group);
+            if (n > best) best = n, bx = x, by = y;
+          }
+        }
+        if (bx >= 0) {
+          Tap(bx, by);
+          Tap(bx, by);
+        }
+      }
+      if (every && f % every == 0) {
+        Cmd("pause 1");
+        Cmd("pause 0");
+      }
+      Frames(1);
+      if (f % 300 == 0) {
+        checkpoints.push_back(BoardText() + std::to_string(m.score) + "/" +
+                              std::to_string(m.currentStage) + "/" + std::to_string(m._finished) +
+                              std::to_string(m._gameOver) +
+                              std::to_string(m._gameOverPopRequested));
+      }
+    }
+    return checkpoints;
+  };
+  const std::vector<std::string> calm = play(0);
+  EXPECT_EQ(play(7), calm);
+  EXPECT_NE(calm.back(), calm.front());
+  EXPECT_NE(calm.back().find("/111"), std::string::npos) << "the run reached its game-over popup";
+}
+
 TEST_F(Progress, ABestScoreSurvivesARelaunch) {
   Play(GameMode::OneStage, "11");
   Pop(0, 0);

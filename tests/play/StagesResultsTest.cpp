@@ -69,6 +69,10 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     const eng::ProtectedPrefs& store = eng::Prefs::secure();
     EXPECT_EQ(store.GetInt("classic_lastStage"), 2);
     EXPECT_EQ(store.GetInt("classic_lastScore"), total);
+    // The saved run follows the run: stage 2, its board still to come.
+    EXPECT_EQ(store.GetInt("ClassicGameData_stage"), 2);
+    EXPECT_EQ(store.GetInt("ClassicGameData_score"), total);
+    EXPECT_EQ(store.GetInt("ClassicGameData_column0"), 0);
     EXPECT_EQ(Label(m.modeNumberText), "3000");
     EXPECT_EQ(Label(m.stageText), "2");
     RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);

@@ -56,7 +56,12 @@ std::optional<double> Driver::ParseNumber(std::string_view text, double lo, doub
 
 double Driver::Round(double v) { return std::round(v * 1e6) / 1e6; }
 
-Driver::Driver(const content::GameOptions& options) {
+Driver::Driver(const content::GameOptions& options, bool observer) : _observer(observer) {
+  if (_observer) {
+    RegisterCoreCommands();
+    RegisterGameCommands(*this);
+    return;
+  }
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
     _events.push_back({LogRecord{eng::Time::frameCount(), level == eng::LogLevel::Error, shown,
                                  std::string(text)},
@@ -92,8 +97,13 @@ Driver::Driver(const content::GameOptions& options) {
   RunFrames(1);
 }
 
+std::unique_ptr<Driver> Driver::Observe() {
+  return std::unique_ptr<Driver>(new Driver(content::GameOptions{}, true));
+}
+
 Driver::~Driver() {
   for (const auto& cleanup : _cleanups) cleanup();
+  if (_observer) return;
   eng::Log::RemoveSink(_logSink);
   _app.Shutdown();
 }
@@ -111,6 +121,7 @@ void Driver::AddPlatformKey(std::string key, PlatformKey set) {
 void Driver::AddCleanup(std::function<void()> cleanup) { _cleanups.push_back(std::move(cleanup)); }
 
 void Driver::AddEvent(std::string_view type, Json fields) {
+  if (_observer) return;  // nobody asks for them: they would only pile up
   // Built in place: events come by the dozen in a busy frame (every log line is one).
   Json& e = _events.emplace_back(PendingEvent{std::nullopt, Json::object()}).event;
   auto& obj = e.get_ref<Json::object_t&>();
@@ -135,7 +146,9 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
   reply["ok"] = true;
   auto it = _commands.find(words[0]);
   std::optional<std::string> error;
-  if (it == _commands.end()) {
+  if (_observer && words[0] != "state") {
+    error = "\"" + words[0] + "\" is not served here: this game runs on its own (only state)";
+  } else if (it == _commands.end()) {
     error = "unknown command \"" + words[0] + "\"";
   } else {
     const Args args(words.begin() + 1, words.end());

@@ -28,7 +28,10 @@ class Driver {
   // Adds its part to the `state` reply.
   using StatePart = std::function<void(Json& state)>;
 
-  explicit Driver(const content::GameOptions& options);
+  explicit Driver(const content::GameOptions& options) : Driver(options, false) {}
+  // Reports on a game that another loop runs (the browser build's test hook): serves `state`
+  // only, records no events, and leaves the game's process state alone.
+  static std::unique_ptr<Driver> Observe();
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -59,6 +62,7 @@ class Driver {
   static double Round(double v);
 
  private:
+  Driver(const content::GameOptions& options, bool observer);
   Json State();
   void RegisterCoreCommands();
 
@@ -82,7 +86,7 @@ class Driver {
   };
   std::deque<PendingEvent> _events;  // never moves what it holds as it grows
   int _logSink = -1;
-  bool _backNext = false;
+  bool _observer = false;
 };
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).

@@ -179,7 +179,10 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
         return "cell " + Cell(x, y) + " has no block in the scene";
     }
   }
-  if (auto why = Packed(grid)) return "settled board not collapsed: " + *why;
+  // A finished board is not settling: the bonus count takes its blocks away one by one.
+  if (!(_boardEnds && _finished)) {
+    if (auto why = Packed(grid)) return "settled board not collapsed: " + *why;
+  }
 
   // The highlight is one group, or part of one that a refill has grown.
   const auto sel = play.find("selected");

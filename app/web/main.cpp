@@ -1,0 +1,183 @@
+// The game in a browser: the page's animation frames drive the application loop.
+#include <emscripten.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/web/PageHook.h"
+#include "content/GameApp.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/FramePacing.h"
+#include "engine/desktop/OpenAlDevice.h"
+#include "engine/prefs/KeyValueFiles.h"
+#include "engine/prefs/StoreMedium.h"
+#include "engine/web/LocalStorage.h"
+#include "engine/web/WebBackend.h"
+#include "play/GameModes.h"
+
+// clang-format off
+// The page shows what the game cannot (no WebGL, the end of play) in its own elements.
+EM_JS(void, bp_page_fail, (const char* reason), {
+  if (Module["onGameFailed"]) Module["onGameFailed"](UTF8ToString(reason));
+});
+EM_JS(void, bp_page_quit, (), {
+  if (Module["onGameQuit"]) Module["onGameQuit"]();
+});
+EM_JS(void, bp_page_started, (), {
+  if (Module["onGameStarted"]) Module["onGameStarted"]();
+});
+EM_JS(void, bp_console, (int error, const char* text), {
+  const line = UTF8ToString(text);
+  if (error) {
+    console.error(line);
+  } else {
+    console.log(line);
+  }
+});
+// A seed the player cannot predict, where none is asked for.
+EM_JS(double, bp_random_seed, (), { return Math.floor(Math.random() * 9007199254740991); });
+// clang-format on
+
+namespace {
+
+// The scene the player meets first.
+constexpr int kFirstScene = 1;
+// Where the stores' files are kept: entries of the page's local storage under this name.
+constexpr const char* kDataDir = "/blockpop";
+
+struct Options {
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  GameMode mode = GameMode::Classic;
+  bool verbose = false;
+};
+
+// The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does
+// not understand is reported and left out, never fatal.
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--seed" && hasValue) {
+      const std::string_view v = argv[++i];
+      uint64_t seed = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (ec == std::errc() && p == v.data() + v.size() && !v.empty()) {
+        o.seed = seed;
+        o.seedGiven = true;
+      } else {
+        eng::Log::Error("web: seed wants a whole number (got \"" + std::string(v) + "\")");
+      }
+    } else if (arg == "--mode" && hasValue) {
+      const std::string_view v = argv[++i];
+      if (const std::optional<GameMode> m = ModeFromOption(v)) {
+        o.mode = *m;
+      } else {
+        eng::Log::Error("web: the mode is " + ModeOptionList(true) + " (got \"" + std::string(v) +
+                        "\")");
+      }
+    } else if (arg == "--verbose") {
+      o.verbose = true;
+    } else {
+      eng::Log::Error("web: unknown option \"" + std::string(arg) + "\"");
+    }
+  }
+  return o;
+}
+
+struct Web {
+  eng::LocalStorage storage;
+  std::unique_ptr<eng::KeyValueFiles> files;
+  eng::WebBackend backend;
+  content::GameApp app;
+  std::unique_ptr<web::PageHook> hook;
+  bool running = false;
+};
+
+Web* gWeb = nullptr;
+
+void Tick();
+
+void Wake() { emscripten_resume_main_loop(); }
+
+void Tick() {
+  Web& w = *gWeb;
+  if (!w.running) return;
+  const double start = emscripten_get_now();
+  const content::FrameResult r = w.app.Frame();
+  w.hook->NoteFrame(start, emscripten_get_now(), w.backend.framesDrawn());
+  if (r.quit || w.backend.quitRequested()) {
+    // Quitting a page means leaving the game as a phone would: saved, then a goodbye.
+    w.running = false;
+    emscripten_cancel_main_loop();
+    w.hook.reset();
+    w.app.Shutdown();
+    bp_page_quit();
+    return;
+  }
+  // Nothing moves and nothing new was drawn: stop asking for frames until something is due
+  // or the player does something.
+  if (r.idle && !r.presented) {
+    const double wait = eng::IdleTimeout(r.nextDue, eng::Time::time(), eng::Time::timeScale());
+    if (wait > 0) {
+      emscripten_pause_main_loop();
+      w.hook->NoteRest();
+      w.backend.Rest(wait, &Wake);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static bool verbose = false;
+  eng::Log::AddSink([](eng::LogLevel level, std::string_view text, bool shown) {
+    if (!shown && !verbose) return;
+    const std::string line(text);
+    bp_console(level == eng::LogLevel::Error ? 1 : 0, line.c_str());
+  });
+  const Options o = Parse(argc, argv);
+  verbose = o.verbose;
+
+  gWeb = new Web;  // lives as long as the page
+  Web& w = *gWeb;
+  w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
+  eng::StoreMedium::Install(w.files.get());
+
+  std::string error;
+  if (!w.backend.Open(error)) {
+    eng::Log::Error("web: " + error);
+    bp_page_fail(error.c_str());
+    return 1;
+  }
+  if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
+  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
+
+  content::GameOptions game;
+  game.dataDir = std::filesystem::path(kDataDir);
+  game.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_random_seed());
+  game.firstScene = kFirstScene;
+  game.mode = o.mode;
+  game.localGameServices = true;
+  if (!w.app.Init(game, w.backend)) {
+    bp_page_fail("the game could not start");
+    return 1;
+  }
+  w.backend.AttachEngine(&w.app.engine());
+  w.hook = std::make_unique<web::PageHook>(w.backend);
+  w.running = true;
+  bp_page_started();
+  emscripten_set_main_loop(&Tick, 0, 0);
+  return 0;
+}

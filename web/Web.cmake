@@ -1,0 +1,63 @@
+# The browser build: the game's libraries as above, the engine's GLES2 renderer, fonts,
+# OpenAL output and input rules shared with the desktop window, the browser backend, and the
+# web main. Output in the build folder: blockpop.js and blockpop.wasm (fonts inside), the
+# page, and the page's crypto library.
+
+# Everything of engine/desktop but the GLFW window, its surface and the fontconfig look-up.
+file(GLOB BP_WEB_ENGINE_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/desktop/*.cpp)
+list(FILTER BP_WEB_ENGINE_SRC EXCLUDE REGEX "/engine/desktop/(GlfwBackend|WindowSurface|Fonts)\\.cpp$")
+file(GLOB BP_WEB_BACKEND_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/web/*.cpp)
+add_library(bp_web_engine STATIC ${BP_WEB_ENGINE_SRC} ${BP_WEB_BACKEND_SRC})
+target_link_libraries(bp_web_engine PUBLIC bp_engine)
+
+# The fonts, cut down to what the game draws.
+set(BP_WEB_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
+set(BP_WEB_FONT_SOURCES content play board frontend services sdk)
+file(GLOB_RECURSE BP_WEB_FONT_INPUTS CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/content/* ${CMAKE_SOURCE_DIR}/play/* ${CMAKE_SOURCE_DIR}/board/*
+  ${CMAKE_SOURCE_DIR}/frontend/* ${CMAKE_SOURCE_DIR}/services/* ${CMAKE_SOURCE_DIR}/sdk/*)
+set(BP_WEB_FONTS ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf ${BP_WEB_FONT_DIR}/DejaVuSans.ttf
+  ${BP_WEB_FONT_DIR}/Symbola.ttf)
+add_custom_command(
+  OUTPUT ${BP_WEB_FONTS} ${BP_WEB_FONT_DIR}/glyphs.txt
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${BP_WEB_FONT_DIR}
+    ${BP_WEB_FONT_SOURCES}
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${BP_WEB_FONT_INPUTS}
+  COMMENT "Cutting the fonts down to the game's glyphs")
+add_custom_target(bp_web_fonts DEPENDS ${BP_WEB_FONTS})
+
+file(GLOB BP_WEB_APP_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+add_executable(blockpop ${BP_WEB_APP_SRC})
+set_target_properties(blockpop PROPERTIES SUFFIX ".js")
+add_dependencies(blockpop bp_web_fonts)
+target_link_libraries(blockpop PRIVATE bp_driver bp_web_engine)
+target_link_options(blockpop PRIVATE
+  -lopenal
+  -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sMINIFY_HTML=0
+  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/Symbola.ttf@/fonts/Symbola.ttf")
+set_property(TARGET blockpop APPEND PROPERTY LINK_DEPENDS ${BP_WEB_FONTS})
+
+# The page and its crypto library beside the program.
+set(BP_SODIUM ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium/dist/modules/libsodium.js)
+set(BP_SODIUM_WRAPPERS
+  ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium-wrappers/dist/modules/libsodium-wrappers.js)
+set(BP_WEB_PAGE ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/libsodium.js
+  ${CMAKE_BINARY_DIR}/libsodium-wrappers.js)
+add_custom_command(
+  OUTPUT ${BP_WEB_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM} ${CMAKE_BINARY_DIR}/libsodium.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM_WRAPPERS} ${CMAKE_BINARY_DIR}/libsodium-wrappers.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${BP_SODIUM} ${BP_SODIUM_WRAPPERS}
+  COMMENT "Copying the page and its crypto library")
+add_custom_target(bp_web_page ALL DEPENDS ${BP_WEB_PAGE})
