@@ -87,9 +87,9 @@ void Hint::RestartIdleTimer() {
 }
 
 void Hint::hintIdleTimeUp() {
+  // Once per spell without a tap: the wait keeps the loop stepping (time moves only with
+  // frames), so a game left alone comes to rest after one pulse.
   if (AssistSettings::hintPulse() && !pulsing()) ShowHint();
-  // Asked again while the player still does not tap.
-  RestartIdleTimer();
 }
 
 void Hint::Update() {

@@ -13,8 +13,8 @@
 class Main;
 
 // The hint: the group the search player would pop next, shown by a gentle pulse over its
-// blocks, on the HUD's button or after kIdleSeconds without a tap (while the player's switch
-// is on). It never selects, pops or scores. It answers only on a board that takes taps now
+// blocks, on the HUD's button or once kIdleSeconds after the last tap (while the player's
+// switch is on). It never selects, pops or scores. It answers only on a board that takes taps now
 // (no pop, lay-out, popup or end under way); a second ask in the same frame is ignored, and
 // a board asked about before is answered from memory. The pulse ends with the next tap or
 // any change of the board. Sits on the controller's object after Main.

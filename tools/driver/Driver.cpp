@@ -60,6 +60,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   if (_observer) {
     RegisterCoreCommands();
     RegisterGameCommands(*this);
+    RegisterAssistCommands(*this);
     return;
   }
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
