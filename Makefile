@@ -5,8 +5,8 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers \
-	fuzz soak web web-deps test-web bench-web
+.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
+	demo layers fuzz soak web web-deps test-web bench-web legibility
 
 deps:
 	@bash scripts/install-deps.sh
@@ -44,9 +44,11 @@ demo: build-release
 	./build/release/blockpop-driver --script scripts/demo.txt
 
 test: layers build-release build-debug format-check web
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
+	$(MAKE) --no-print-directory tsan-tests
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
 
@@ -57,11 +59,22 @@ fuzz: deps
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
 
+# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, in one
+# process: a small addition to `make test`.
+tsan-tests: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target bp_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests
+
+# Every benchmark, then one table of figures and goals (BENCH_QUICK=1: a fast look).
 bench: build-release web
-	./build/release/bench/bp_bench
-	./build/release/bench/bp_bot_bench
-	bash bench/desktop/run.sh build/release
-	node bench/web/figures.mjs
+	/usr/bin/python3 bench/table.py --build build/release
+
+# Both scenes played in a window at five sizes, each state's screenshot measured for text
+# contrast, caption size and texts on controls.
+legibility: build-release
+	@/usr/bin/python3 bench/legibility/legibility.py --self-test
+	/usr/bin/python3 bench/legibility/legibility.py --build build/release
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "play/StoredNumber.h"
+#include "services/AdManager.h"
 
 namespace content {
 
@@ -37,6 +38,7 @@ void StopGame() {
   Main::gameMode = GameMode::Classic;
   Main::continueMode = false;
   TitleMain::ResetProcessState();
+  AdManager::ResetProcessState();
   StoredNumber::ForgetReports();
 }
 

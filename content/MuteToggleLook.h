@@ -15,6 +15,9 @@ class MuteToggleLook : public eng::Behaviour {
   eng::Handle<eng::Toggle> toggle;
   eng::Handle<eng::Image> background;
   bool mute = true;
+  // The pictures of sound on and off; the switch pictures unless the scene gives others.
+  const eng::Sprite* soundOn = nullptr;
+  const eng::Sprite* soundOff = nullptr;
 
   void Start() override { Sync(); }
   void Update() override { Sync(); }

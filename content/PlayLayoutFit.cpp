@@ -14,8 +14,15 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-void PlayLayoutFit::Arrange(bool side) {
-  const HudSlots& slots = side ? kColumnSlots : kBandSlots;
+void PlayLayoutFit::Arrange(const PlayLayout& layout) {
+  HudSlots slots = kBandSlots;
+  if (layout.side) {
+    slots = kColumnSlots;
+    for (Vec2* at : {&slots.pause, &slots.stage, &slots.sound, &slots.mode, &slots.score,
+                     &slots.best, &slots.hint}) {
+      at->x *= layout.columnX;
+    }
+  }
   GameObject* score = scoreGo.get();
   GameObject* mode = modeGo.get();
   bool scoreAtMode = false;
@@ -49,14 +56,16 @@ void PlayLayoutFit::Fit() {
     hudGo->localPosition.y = l.hudY;
     hudGo->localScale = {l.hudScale, l.hudScale, 1};
   }
-  Arrange(l.side);
+  Arrange(l);
+  if (GameObject* layer = popupLayer.get()) layer->localScale = {l.popupScale, l.popupScale, 1};
   if (GameObject* bg = backgroundPicture.get()) {
     // Centred on the board, it must reach the view's farther edge.
     const GameObject* parent = bg->parent();
     const Vec3 ps = parent ? parent->lossyScale() : Vec3::One();
     const float half = cam ? cam->orthographicSize : l.viewHalfHeight;
-    const float halfH = half + std::abs(l.viewCenterY);
-    const float halfW = half * static_cast<float>(w) / static_cast<float>(h);
+    // A unit over, so that rounding never leaves a line of the view uncovered.
+    const float halfH = half + std::abs(l.viewCenterY) + 1;
+    const float halfW = half * static_cast<float>(w) / static_cast<float>(h) + 1;
     float s = 1;
     if (backgroundSize.x > 0 && ps.x > 0) s = std::max(s, 2 * halfW / (backgroundSize.x * ps.x));
     if (backgroundSize.y > 0 && ps.y > 0) s = std::max(s, 2 * halfH / (backgroundSize.y * ps.y));

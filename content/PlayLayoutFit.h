@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "play/Main.h"
+#include "play/PlayLayout.h"
 
 namespace content {
 
@@ -20,13 +21,14 @@ class PlayLayoutFit : public eng::Behaviour {
   // The HUD's parts, placed per arrangement.
   eng::Handle<eng::GameObject> pauseButton, stageGo, soundToggle, modeGo, scoreGo, bestGo;
   eng::Handle<eng::GameObject> hintButton;
+  eng::Handle<eng::GameObject> popupLayer;         // the popups' parent
   eng::Handle<eng::GameObject> backgroundPicture;  // child of the controller's bgObject
   eng::Vec2 backgroundSize{};                      // its picture's authored size
 
   void Fit();
-  // Places the HUD's parts for one arrangement. A score group that stands in the mode
-  // group's place (One Stage) stays there.
-  void Arrange(bool side);
+  // Places the HUD's parts for the layout's arrangement. A score group that stands in the
+  // mode group's place (One Stage) stays there.
+  void Arrange(const PlayLayout& layout);
 
  private:
   int _width = -1, _height = -1;

@@ -3,6 +3,8 @@
 #include "content/Art.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
+#include "content/SettingsPopup.h"
+#include "content/TitleArt.h"
 #include "frontend/PopupManager.h"
 
 namespace content {
@@ -52,7 +54,7 @@ GameObject* BuildStageInfo(GameObject* canvas) {
 GameObject* BuildBonusPanel(GameObject* canvas) {
   GameObject* panel = kit::Band("bonusScoreGo", canvas, {0, -20, 0}, {2000, 170});
   kit::TextObject("Bonus Score", panel, {0, 30, 0}, "", 44, kCaption, {600, 56});
-  kit::TextObject("Remain Block", panel, {0, -36, 0}, "", 32, kWhite, {600, 44});
+  kit::TextObject("Remain Block", panel, {0, -36, 0}, "", 36, kWhite, {600, 48});
   return panel;
 }
 
@@ -61,12 +63,22 @@ GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
   kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, "RESUME",
                   "closeCurrentPopup", ClosePopup);
   AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, "RESTART", main);
+  // The settings, in the corner beside the title: presented above the pause popup.
+  GameObject* gear =
+      kit::ImageObject("SettingsButton", pop, {178, 190, 0},
+                       title_art::IconButton(title_art::Icon::Settings), {84, 84}, kWhite, true)
+          ->gameObject();
+  auto* button = gear->AddComponent<eng::Button>();
+  button->handler = "OnSettingsButton";
+  button->onClick = [canvasRef = eng::Handle<GameObject>(canvas)] {
+    PresentSettings(canvasRef.get());
+  };
   return pop;
 }
 
 GameObject* BuildGameOverPopup(GameObject* canvas, eng::Handle<Main> main) {
   GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, "GAME OVER");
-  kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 28, kPanelText, {400, 36});
+  kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 36, kPanelText, {400, 48});
   kit::TextObject("Score", pop, {0, 60, 0}, "0", 72, kPanelTitle, {460, 84});
   AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN", main);
   return pop;

@@ -64,7 +64,7 @@ void BuildPlayScene() {
   GameObject* mainGo = kit::MakeRoot("Main", {0, 0, 0});
   Main* main = mainGo->AddComponent<Main>();
   auto* popups = mainGo->AddComponent<PopupManager>();
-  auto* uiManager = mainGo->AddComponent<UIManager>();
+  mainGo->AddComponent<UIManager>();
   // The scene opens from the fade picture and leaves through it.
   mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
   mainGo->AddComponent<BlockSymbolsLook>();
@@ -97,8 +97,12 @@ void BuildPlayScene() {
   const kit::PopupOverlay overlay = kit::MakePopupOverlay(canvas, "OnHiddenButton", [mainRef] {
     if (Main* m = mainRef.get()) m->OnHiddenButton();
   });
-  GameObject* pausePop = BuildPausePopup(canvas, mainRef);
-  GameObject* gameOverPop = BuildGameOverPopup(canvas, mainRef);
+  // The popups stand on a layer the fitter scales, so that they are as large as the view
+  // lets them be (the presenters scale the popups themselves).
+  GameObject* popupLayer = kit::Make("Popups", canvas, {0, 0, 0});
+  popupLayer->localScale = {layout.popupScale, layout.popupScale, 1};
+  GameObject* pausePop = BuildPausePopup(popupLayer, mainRef);
+  GameObject* gameOverPop = BuildGameOverPopup(popupLayer, mainRef);
 
   // The fitter is the camera's rule for following the screen.
   GameObject* fitGo = kit::MakeRoot("Layout", {0, 0, 0});
@@ -112,7 +116,8 @@ void BuildPlayScene() {
   fit->scoreGo = hud.scoreGo;
   fit->bestGo = hud.bestGo;
   fit->hintButton = assists.hintButton;
-  fit->Arrange(layout.side);
+  fit->popupLayer = popupLayer;
+  fit->Arrange(layout);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;
   cam->fitToScreen = [fitRef = eng::Handle<PlayLayoutFit>(fit)] {
@@ -161,7 +166,6 @@ void BuildPlayScene() {
 
   popups->dimmingPop = overlay.dimming;
   popups->hiddenButton = overlay.catcher;
-  uiManager->popup_dimming = overlay.dimming;
 
   for (GameObject* root : roots) root->SetActive(true);
 }

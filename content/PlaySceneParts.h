@@ -30,11 +30,13 @@ struct HudSlots {
 };
 // A band above the board: pause, stage, sound; the mode's number; the score and the best
 // (the band's left corner beside the score is where the stage-clear badge comes to rest).
-inline constexpr HudSlots kBandSlots{{-272, 82}, {0, 82},    {258, 82}, {0, 14},
-                                     {0, -78},   {214, -78}, {-188, 82}};
-// A column beside the board, top to bottom.
-inline constexpr HudSlots kColumnSlots{{-100, 218}, {0, 130},  {90, 218},   {0, 30},
-                                       {0, -80},    {0, -190}, {-140, -190}};
+inline constexpr HudSlots kBandSlots{{-270, 112}, {0, 112},    {270, 112}, {0, 20},
+                                     {0, -100},   {225, -100}, {-180, 112}};
+// Two columns beside the board, top to bottom: pause, stage, the mode's number on the left;
+// sound, score, best on the right; the hint under the mode's number. The x here is the side
+// (−1 left, +1 right): the layout puts each column at its distance from the board's centre.
+inline constexpr HudSlots kColumnSlots{{-1, 150}, {-1, 45},  {1, 150},  {-1, -75},
+                                       {1, 30},   {1, -115}, {-1, -185}};
 
 struct Hud {
   eng::GameObject* root = nullptr;

@@ -58,16 +58,11 @@ eng::Text* TextObject(const std::string& name, GameObject* parent, Vec3 local,
 
 namespace {
 
-// Directions of an outline's copies: eight around the label.
-constexpr float kDiagonal = 0.7071f;
-constexpr Vec2 kOutlineRing[8] = {{1, 0},
-                                  {-1, 0},
-                                  {0, 1},
-                                  {0, -1},
-                                  {kDiagonal, kDiagonal},
-                                  {-kDiagonal, kDiagonal},
-                                  {kDiagonal, -kDiagonal},
-                                  {-kDiagonal, -kDiagonal}};
+// Directions of an outline's copies: twelve around the label, so that its corners are as
+// thick as its sides.
+constexpr Vec2 kOutlineRing[12] = {
+    {1, 0},  {0.866f, 0.5f},   {0.5f, 0.866f},   {0, 1},  {-0.5f, 0.866f}, {-0.866f, 0.5f},
+    {-1, 0}, {-0.866f, -0.5f}, {-0.5f, -0.866f}, {0, -1}, {0.5f, -0.866f}, {0.866f, -0.5f}};
 
 // The outline: copies of the label in the outline colour around it, a tenth of its size
 // out, beneath a soft drop shadow, all drawn before the label (sorting order −1).
@@ -104,7 +99,7 @@ eng::Text* OutlinedText(const std::string& name, GameObject* parent, Vec3 local,
                         Vec2 box, eng::TextAlign align) {
   // The copies come first among the parent's children, at the label's own sorting order, so
   // that they draw over the picture the caption sits on and under the caption.
-  const float r = fontSize * kOutlineWidth;
+  const float r = fontSize * kCaptionOutlineWidth;
   for (const Vec2& d : kOutlineRing) {
     AddText(Make("Outline", parent, {local.x + d.x * r, local.y + d.y * r, local.z}), text,
             fontSize, outline, box, align);

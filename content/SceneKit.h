@@ -22,11 +22,13 @@ namespace content::kit {
 inline const eng::Color kWhite{1, 1, 1, 1};
 inline const eng::Color kCaption = eng::Color::FromBytes(255, 243, 176);
 inline const eng::Color kShadow{0.09f, 0.10f, 0.28f, 1};
-inline const eng::Color kPanelText = eng::Color::FromBytes(122, 62, 18);
+inline const eng::Color kPanelText = eng::Color::FromBytes(100, 48, 12);
 // Deep enough to read on every part of the cream panel.
-inline const eng::Color kPanelTitle = eng::Color::FromBytes(166, 60, 20);
-// How far a label's outline reaches, as a share of its font size.
-inline constexpr float kOutlineWidth = 0.09f;
+inline const eng::Color kPanelTitle = eng::Color::FromBytes(140, 48, 14);
+// How far a label's outline reaches, as a share of its font size; captions on buttons, which
+// popups show small on wide screens, have a wider one.
+inline constexpr float kOutlineWidth = 0.14f;
+inline constexpr float kCaptionOutlineWidth = 0.2f;
 // The translucent band behind the stage intro and the bonus.
 inline const eng::Color kBand{0.07f, 0.08f, 0.24f, 0.62f};
 

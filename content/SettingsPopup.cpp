@@ -7,6 +7,7 @@
 #include "content/SceneKit.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/SettingPop.h"
@@ -69,7 +70,11 @@ eng::Template SettingsPopupTemplate() {
   return t;
 }
 
-void PresentSettings(GameObject* canvas) {
+void PresentSettings(GameObject* from) {
+  // On the UI's root, above everything (the gear may sit deeper, on a popup).
+  GameObject* canvas = from;
+  while (canvas && !canvas->GetComponent<eng::Canvas>()) canvas = canvas->parent();
+  if (!canvas) canvas = from;
   if (!canvas) return;
   UIManager* ui = UIManager::instance();
   if (!ui || ui->popupShown) return;
@@ -82,6 +87,8 @@ void PresentSettings(GameObject* canvas) {
     room = std::min({1.0f, (2 * cam->orthographicSize - margin) / kPanel.y,
                      (2 * cam->halfWidth() - margin) / kPanel.x});
   }
+  // The dimming layer behind it, made on first use above everything made so far.
+  if (!ui->popup_dimming) ui->popup_dimming = MakeSettingsDimming(canvas);
   static const eng::Template kTemplate = SettingsPopupTemplate();
   GameObject* pop = eng::World::Get().Instantiate(kTemplate, at, canvas);
   // The presenter grows the popup to the scale it has now.

@@ -10,13 +10,14 @@ namespace content {
 // each gear press makes a new one.
 eng::Template SettingsPopupTemplate();
 
-// What a gear button does: a fresh settings popup on `canvas` (drawn above everything made
-// before it), fitted into the camera's view and presented through the scene's UIManager.
-// Nothing happens while one is presented already.
-void PresentSettings(eng::GameObject* canvas);
+// What a gear button does: a fresh settings popup on the UI's root (the canvas `from` is on,
+// so that it draws above everything made before it), fitted into the camera's view and
+// presented through the scene's UIManager. Nothing happens while one is presented already.
+void PresentSettings(eng::GameObject* from);
 
 // The layer UIManager shows behind the settings popup: dims the scene and swallows the taps
-// beside the popup, so nothing under it reacts. Hidden.
+// beside the popup, so nothing under it reacts. Hidden. PresentSettings makes it on first
+// use, when the scene's UIManager has none.
 eng::GameObject* MakeSettingsDimming(eng::GameObject* canvas);
 
 }  // namespace content

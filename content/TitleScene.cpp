@@ -75,7 +75,7 @@ void BuildTitleScene() {
   GameObject* mainGo = kit::MakeRoot("Main", {0, 0, 0});
   auto* title = mainGo->AddComponent<TitleMain>();
   auto* popups = mainGo->AddComponent<PopupManager>();
-  auto* uiManager = mainGo->AddComponent<UIManager>();
+  mainGo->AddComponent<UIManager>();
   auto* fading = mainGo->AddComponent<Fading>();
   fading->fadeOutTexture = art::FadeCover();
   roots.push_back(mainGo);
@@ -170,8 +170,6 @@ void BuildTitleScene() {
   fit->moreGamesTitle = moreGames.panel->Find("Title");
   fit->moreGamesClose = moreGames.panel->Find("CloseButton");
   for (GameObject* c : cards) fit->moreGamesCards.emplace_back(c);
-  // The settings popups come later, each on top of everything made so far.
-  GameObject* settingsDimming = MakeSettingsDimming(canvas);
 
   title->soundToggle = toggle;
   title->continuePop = continuePop.root;
@@ -182,7 +180,6 @@ void BuildTitleScene() {
   title->soundOffImage = title_art::IconButton(Icon::SoundOff);
   popups->dimmingPop = overlay.dimming;
   popups->hiddenButton = overlay.catcher;
-  uiManager->popup_dimming = settingsDimming;
 
   cam->fitToScreen = [fitRef = eng::Handle<TitleLayoutFit>(fit)] {
     if (TitleLayoutFit* f = fitRef.get()) f->Fit();

@@ -1,6 +1,7 @@
 #include "play/PlayLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,37 +18,47 @@ PlayLayout ComputePlayLayout(int width, int height) {
   PlayLayout l{};
   l.widthFitHalfHeight = 64980.0f / aspect / 200.0f;
   l.viewHalfHeight = std::max(l.widthFitHalfHeight, kMinViewHalfHeight);
-  const float halfWidth = l.viewHalfHeight * aspect;
+  const float half = l.viewHalfHeight;
+  const float halfWidth = half * aspect;
 
-  // A band above the board, the view moved up as far as the banner strip allows.
-  const float above = l.viewHalfHeight - kBoardExtent;
+  // A band above the board. The view moves up so that band and board stand in the middle
+  // of the screen, but no further than the banner strip below the board allows, and at least
+  // as far as the band needs (where the strip allows that).
   const float wanted = kHudBand.y + 2 * kHudGap;
-  float lift = 0;
-  if (above < wanted) {
-    const float room = std::max(0.0f, l.viewHalfHeight - kBoardExtent - kBannerStrip);
-    lift = std::min(wanted - above, room);
-  }
-  const float bandScale = std::min({1.0f, (above + lift - 2 * kHudGap) / kHudBand.y,
-                                    (2 * halfWidth - 2 * kHudGap) / kHudBand.x});
+  const float above = half - kBoardExtent;
+  const float room = std::max(0.0f, half - kBoardExtent - kBannerStrip);
+  // A whole number of pixels, so that the picture keeps the pixel grid it has unmoved.
+  const float ppu = static_cast<float>(height) / (2 * half);
+  const float lift =
+      std::floor(std::min(std::max(wanted * 0.5f, wanted - above), room) * ppu) / ppu;
+  const float bandRoom = above + lift;
+  const float bandScale = std::min(
+      {1.0f, (bandRoom - 2 * kHudGap) / kHudBand.y, (2 * halfWidth - 2 * kHudGap) / kHudBand.x});
 
-  // A column in the room left of the board.
+  // Two columns in the room on either side of the board.
   const float beside = halfWidth - kBoardExtent;
-  const float columnScale = std::min({1.0f, (beside - 2 * kHudGap) / kHudColumn.x,
-                                      (2 * l.viewHalfHeight - 2 * kHudGap) / kHudColumn.y});
+  const float columnScale = std::min({kMaxColumnScale, (beside - 2 * kHudGap) / kHudColumn.x,
+                                      (2 * half - 2 * kHudGap) / kHudColumn.y});
+
+  l.popupScale =
+      std::clamp(std::min((2 * half - 80) / kPopupExtent.y, (2 * halfWidth - 60) / kPopupExtent.x),
+                 0.5f, kMaxPopupScale);
 
   if (columnScale > bandScale) {
     l.side = true;
     l.viewCenterY = 0;
     l.hudScale = columnScale;
-    l.hudX = -(kBoardExtent + beside * 0.5f);
+    l.hudX = 0;
     l.hudY = 0;
+    l.columnX = (kBoardExtent + beside * 0.5f) / columnScale;
   } else {
     l.side = false;
     l.viewCenterY = lift;
     l.hudScale = std::max(0.0f, bandScale);
     l.hudX = 0;
-    // The HUD sits on the board's top edge: on tall phones the spare room goes above it.
-    l.hudY = kBoardExtent + kHudGap + kHudBand.y * l.hudScale * 0.5f;
+    // In the middle of the room between the board's top edge and the view's.
+    l.hudY = kBoardExtent + bandRoom * 0.5f;
+    l.columnX = 0;
   }
   return l;
 }

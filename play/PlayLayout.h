@@ -4,30 +4,39 @@
 
 // Where the camera looks and where the heads-up display goes for a screen of this size.
 // The camera shows the board's full width on every screen (half-width 324.9) and never less
-// than kMinViewHalfHeight of height. On phone shapes the HUD sits on the board's top edge;
-// where that band is short the view is moved up a little (keeping a strip below the board
-// for the banner ad) and the HUD shrinks to fit. Where the view is wide enough beside the
-// board, the HUD stands in a column on the board's left instead.
+// than kMinViewHalfHeight of height. On phone shapes the HUD is a band above the board: the
+// view is moved up so that the HUD and the board stand together in the middle of the screen,
+// keeping a strip below the board for the banner ad, and the HUD shrinks only where that
+// leaves it too little room. Where the screen is wide enough beside the board, the HUD stands
+// in two columns, one on each side of the board, and grows a little where there is room.
 struct PlayLayout {
   float widthFitHalfHeight;  // the half height that shows the board's full width
   float viewHalfHeight;      // the camera's orthographic size: the above, or the floor
-  float viewCenterY;         // the camera's height: 0, or more on squat screens
-  bool side;                 // the HUD stands in a column left of the board
+  float viewCenterY;         // the camera's height
+  bool side;                 // the HUD stands in columns beside the board
   float hudX, hudY;          // centre of the HUD block
   float hudScale;            // 1 on a 9:16 phone, less where room is short
+  float columnX;             // beside the board: each column's distance from the centre, in
+                             // the HUD's own units
+  float popupScale;          // of the play scene's popups: as large as the view lets them be
 };
 
 // The view never gets shorter than this (half height in world units): squat and landscape
 // screens keep the board and the HUD in view and gain room at the sides.
 inline constexpr float kMinViewHalfHeight = 433.2f;
-// The HUD block's extent in its own units (hudScale 1), centred on (hudX, hudY): a band
-// above the board, or a column beside it.
-inline constexpr eng::Vec2 kHudBand{640.0f, 232.0f};
-inline constexpr eng::Vec2 kHudColumn{380.0f, 520.0f};
+// The HUD's extent in its own units (hudScale 1): the band above the board, and each of the
+// two columns beside it.
+inline constexpr eng::Vec2 kHudBand{640.0f, 330.0f};
+inline constexpr eng::Vec2 kHudColumn{470.0f, 400.0f};
 // The board's backdrop spans ±kBoardExtent on both axes; the view keeps at least
-// kBannerStrip below it.
+// kBannerStrip below it (the banner ad's height on a phone the board spans).
 inline constexpr float kBoardExtent = 324.5f;
-inline constexpr float kBannerStrip = 48.0f;
+inline constexpr float kBannerStrip = 100.0f;
+// The columns beside the board grow up to this where the screen has room.
+inline constexpr float kMaxColumnScale = 1.6f;
+// The largest of the play scene's popups (the game-over popup), and how far they may grow.
+inline constexpr eng::Vec2 kPopupExtent{520.0f, 600.0f};
+inline constexpr float kMaxPopupScale = 1.5f;
 
 // `width` × `height` in pixels; a screen with no area is laid out as 1080 × 1920.
 PlayLayout ComputePlayLayout(int width, int height);

@@ -22,8 +22,12 @@ cpu_ticks() {
 
 now_ns() { date +%s%N; }
 
-# Starts the game in the background; sets GAME_PID. Logs go to $tmp/game.log.
+# Starts the game in the background; sets GAME_PID. Logs go to $tmp/game.log. The timings are
+# of the game, not of the first launch's consent form: the choice is made already (declined,
+# so no ad covers the board either).
 start_game() {
+  mkdir -p "$tmp/data"
+  [ -e "$tmp/data/consent.txt" ] || printf 'declined\n' >"$tmp/data/consent.txt"
   "$BLOCKPOP" --data-dir "$tmp/data" "$@" >"$tmp/game.log" 2>&1 &
   GAME_PID=$!
 }
@@ -80,4 +84,10 @@ find_group_seed() {
   # window; cells are 64 units, the board's corner at (-320, -320).
   read -r PX PY <<<"$(awk -v x="$CELL_X" -v y="$CELL_Y" 'BEGIN { k = 540 / 649.8;
     printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
+}
+
+# With BENCH_FIGURES naming a file (bench/table.py sets it), each figure is also appended
+# there as one "key value" line, for the table to collect.
+figure() {
+  if [ -n "${BENCH_FIGURES:-}" ]; then echo "$1 $2" >>"$BENCH_FIGURES"; fi
 }

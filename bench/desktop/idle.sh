@@ -9,9 +9,13 @@ start_game --seed 7 --mode classic
 sleep 2
 # The software GL driver under Xvfb maps its shader compiler (libLLVM) into the process; the
 # file-backed part is shared library text, the anonymous part the game's and the driver's data.
-awk '/^VmRSS/ {t=$2} /^RssAnon/ {a=$2} /^RssFile/ {f=$2} END {
-  printf "resident memory 2 s after start: %.1f MB (goal <= 36 MB): %.1f MB anonymous, %.1f MB mapped files\n",
-    t/1024, a/1024, f/1024 }' /proc/"$GAME_PID"/status
+mem=$(awk '/^VmRSS/ {t=$2} /^RssAnon/ {a=$2} /^RssFile/ {f=$2} END {
+  printf "%.1f %.1f %.1f", t/1024, a/1024, f/1024 }' /proc/"$GAME_PID"/status)
+read -r rss anon file <<<"$mem"
+echo "resident memory 2 s after start: $rss MB (goal <= 36 MB): $anon MB anonymous, $file MB mapped files"
+figure rss_start_mb "$rss"
+figure anon_start_mb "$anon"
+figure file_start_mb "$file"
 sleep "$((settle - 2))"
 n0=$(cpu_ns "$GAME_PID") k0=$(cpu_ticks "$GAME_PID") t0=$(now_ns)
 sleep "$span"
@@ -20,5 +24,9 @@ hz=$(getconf CLK_TCK)
 awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) -v k=$((k1 - k0)) -v hz="$hz" -v s="$span" 'BEGIN {
   printf "idle CPU over %d s: %.3f %% of a core (goal <= 0.1 %%); /proc/PID/stat: %d ticks = %.2f %%\n",
     s, 100 * n / t, k, 100 * k / hz / (t / 1e9) }'
-rss=$(awk '/^VmRSS/ {print $2}' /proc/"$GAME_PID"/status)
-echo "resident memory after $((settle + span)) s: $(awk -v k="$rss" 'BEGIN {printf "%.1f", k/1024}') MB"
+figure idle_cpu_pct "$(awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN {printf "%.4f", 100 * n / t}')"
+rss=$(awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' /proc/"$GAME_PID"/status)
+echo "resident memory after $((settle + span)) s: $rss MB"
+figure rss_later_mb "$rss"
+figure idle_seconds "$span"
+figure rss_later_s "$((settle + span))"

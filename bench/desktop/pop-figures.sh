@@ -105,8 +105,10 @@ row() {  # label key scale format goal
       "BEGIN {printf \"$fmt\", v * s}")")
   done
   echo "$line | $goal"
+  figure "pop_$key" "$(awk -v v="$(median "${vals[0,$key]}")" -v s="$scale" 'BEGIN {printf "%.6g", v * s}')"
 }
 echo "pop figures: medians of $runs runs; 5-block pop of seed $seed5, 10-block pop of seed $seed10"
+figure pop_runs "$runs"
 header=$(printf '%-52s' "figure")
 name() {  # the build's commit, else its folder
   local root=${1%/build/*}

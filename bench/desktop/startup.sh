@@ -20,3 +20,7 @@ done
 stats() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "min %.1f  median %.1f  max %.1f ms", a[1]/1000, a[int((NR+1)/2)]/1000, a[NR]/1000}'; }
 echo "start-up to first frame ($runs runs): $(stats "${firsts[@]}")  (goal <= 75 ms)"
 echo "whole one-frame run, start to exit:  $(stats "${wholes[@]}")"
+median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)]/1000}'; }
+figure startup_runs "$runs"
+figure startup_first_ms "$(median_ms "${firsts[@]}")"
+figure startup_whole_ms "$(median_ms "${wholes[@]}")"

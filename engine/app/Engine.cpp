@@ -41,6 +41,8 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
+  Input::RunFrameHooks();
+  // After the hooks: a layer over the scene holds the keys as it holds the taps.
   UiFocus::HandleKeys();
 
   Time::SetPhase(FramePhase::Start);

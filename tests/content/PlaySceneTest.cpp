@@ -9,6 +9,7 @@
 #include "board/Block.h"
 #include "content/Art.h"
 #include "content/Game.h"
+#include "content/TitleArt.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Camera.h"
@@ -191,7 +192,9 @@ TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
       {1080, 1920, 577.6f, false},             // 9:16
       {1536, 2048, 433.2f, false},             // 3:4
       {1920, 1080, kMinViewHalfHeight, true},  // 16:9: the width fit would cut the board
-      {1024, 768, kMinViewHalfHeight, false},
+      {1024, 768, kMinViewHalfHeight, true},   // 4:3 landscape: more room beside than above
+      {1024, 600, kMinViewHalfHeight, true},
+      {800, 300, kMinViewHalfHeight, true},
       {1080, 2400, 722.0f, false},
       {0, 0, 577.6f, false},  // no area: laid out as 1080 × 1920
       {0, 1920, 577.6f, false},
@@ -209,25 +212,44 @@ TEST(PlayLayoutTest, BoardAndHudStayInViewOnEveryShape) {
     EXPECT_LE(view.x, -kE);
     EXPECT_LE(view.y, -kE - kBannerStrip + 0.01f);
     EXPECT_GE(view.y + view.h, kE);
-    ASSERT_GT(l.hudScale, 0.5f);
-    EXPECT_LE(l.hudScale, 1);
+    ASSERT_GT(l.hudScale, 0.3f);
+    EXPECT_LE(l.hudScale, l.side ? kMaxColumnScale : 1);
+    // The band above the board, or the two columns on either side of it.
     const eng::Vec2 ext = l.side ? kHudColumn : kHudBand;
-    const eng::Rect hud{l.hudX - ext.x * l.hudScale / 2, l.hudY - ext.y * l.hudScale / 2,
-                        ext.x * l.hudScale, ext.y * l.hudScale};
-    EXPECT_GE(hud.x, view.x);
-    EXPECT_LE(hud.x + hud.w, view.x + view.w);
-    EXPECT_GE(hud.y, view.y);
-    EXPECT_LE(hud.y + hud.h, view.y + view.h);
-    const bool clearOfBoard = hud.x + hud.w <= -kE || hud.y >= kE;
-    EXPECT_TRUE(clearOfBoard);
+    std::vector<float> centres{l.hudX};
+    if (l.side) centres = {l.hudX - l.columnX * l.hudScale, l.hudX + l.columnX * l.hudScale};
+    for (const float x : centres) {
+      const eng::Rect hud{x - ext.x * l.hudScale / 2, l.hudY - ext.y * l.hudScale / 2,
+                          ext.x * l.hudScale, ext.y * l.hudScale};
+      EXPECT_GE(hud.x, view.x);
+      EXPECT_LE(hud.x + hud.w, view.x + view.w);
+      EXPECT_GE(hud.y, view.y);
+      EXPECT_LE(hud.y + hud.h, view.y + view.h);
+      const bool clearOfBoard = hud.x + hud.w <= -kE || hud.x >= kE || hud.y >= kE;
+      EXPECT_TRUE(clearOfBoard);
+    }
+    // The popups fit the view.
+    EXPECT_LE(kPopupExtent.x * l.popupScale, view.w);
+    EXPECT_LE(kPopupExtent.y * l.popupScale, view.h);
   }
-  EXPECT_FLOAT_EQ(ComputePlayLayout(1080, 1920).hudScale, 1);
-  EXPECT_FLOAT_EQ(ComputePlayLayout(1080, 1920).viewCenterY, 0);
-  EXPECT_FLOAT_EQ(ComputePlayLayout(1920, 1080).hudScale, 1);
+  // A 9:16 phone: the band at full size, band and board in the middle of the screen above
+  // the banner's strip, which is all that is left below the board.
+  const PlayLayout phone = ComputePlayLayout(1080, 1920);
+  EXPECT_FLOAT_EQ(phone.hudScale, 1);
+  EXPECT_NEAR(phone.viewHalfHeight - phone.viewCenterY - kBoardExtent, kBannerStrip, 1.0f);
+  // Taller phones share what is left between above and below.
+  const PlayLayout tall = ComputePlayLayout(1080, 2400);
+  const float below = tall.viewHalfHeight - tall.viewCenterY - kBoardExtent;
+  const float aboveHud = tall.viewCenterY + tall.viewHalfHeight - (tall.hudY + kHudBand.y / 2);
+  EXPECT_GT(below, kBannerStrip);
+  EXPECT_NEAR(tall.hudY - kHudBand.y / 2 - kBoardExtent, aboveHud, 1.0f);
+  // Wide screens fill both sides and grow the HUD where there is room.
+  EXPECT_GT(ComputePlayLayout(800, 300).hudScale, 1.2f);
+  EXPECT_GT(ComputePlayLayout(800, 300).popupScale, 1.2f);
 }
 
-// Everything the player needs is drawn inside the camera's view, the HUD above the board and
-// its labels apart from one another.
+// Everything the player needs is drawn inside the camera's view, the HUD above or beside the
+// board and its labels apart from one another.
 TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
   for (const Screen s : {Screen{1080, 1920}, Screen{1536, 2048}, Screen{1920, 1080},
                          Screen{1024, 768}, Screen{720, 1280}, Screen{1080, 2400}}) {
@@ -265,8 +287,9 @@ TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
       const eng::DrawItem* it = ItemOf(list, label->gameObject());
       ASSERT_NE(it, nullptr) << label->gameObject()->name;
       EXPECT_TRUE(Inside(view, *it)) << label->gameObject()->name;
-      const bool clearOfBoard =
-          it->center.y - it->size.y / 2 > 320.0f || it->center.x + it->size.x / 2 < -320.0f;
+      const bool clearOfBoard = it->center.y - it->size.y / 2 > 320.0f ||
+                                it->center.x + it->size.x / 2 < -320.0f ||
+                                it->center.x - it->size.x / 2 > 320.0f;
       EXPECT_TRUE(clearOfBoard) << label->gameObject()->name;
       boxes.push_back(
           {it->center.x - it->size.x / 2, it->center.y - it->size.y / 2, it->size.x, it->size.y});
@@ -360,11 +383,12 @@ TEST_F(PlaySceneTest, SoundToggleReportsAndShowsTheMuteState) {
   const auto* image = look->GetComponent<eng::Image>();
   ASSERT_FALSE(m.soundToggle->isOn());
   Frames(1);
-  EXPECT_EQ(image->sprite, content::art::ToggleBackground(true));
+  namespace title = content::title_art;
+  EXPECT_EQ(image->sprite, title::IconButton(title::Icon::SoundOn));
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnSoundToggle").screen)));
   EXPECT_TRUE(m.soundToggle->isOn());
   Frames(1);
-  EXPECT_EQ(image->sprite, content::art::ToggleBackground(false));
+  EXPECT_EQ(image->sprite, title::IconButton(title::Icon::SoundOff));
 }
 
 // A burst takes the colour its maker gives it after creation and is drawn over the blocks.

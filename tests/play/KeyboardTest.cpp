@@ -95,14 +95,16 @@ TEST_F(Keyboard, KeysFollowTheTapsRules) {
   EXPECT_TRUE(Selected().empty()) << "the key pressed during the pop selected nothing";
 
   // With the pause popup up, the keys move its focus and press its buttons, never the board:
-  // the first key shows the focus on Resume, Enter presses it.
+  // the first key shows the focus on the first button (the settings gear, top right), Down
+  // moves it to Resume, Enter presses it.
   Cmd("press OnPauseButton");
   Frames(40);
   ASSERT_TRUE(PopupUp());
   const std::pair<int, int> before{Cursor().x(), Cursor().y()};
   Key("left");
+  EXPECT_EQ(Cmd("state")["state"]["focus"], "SettingsButton");
   Key("down");
-  Key("up");
+  EXPECT_EQ(Cmd("state")["state"]["focus"], "ResumeButton");
   EXPECT_EQ(std::make_pair(Cursor().x(), Cursor().y()), before);
   Key("enter", 40);
   EXPECT_FALSE(PopupUp()) << "Enter pressed Resume";

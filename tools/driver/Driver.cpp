@@ -78,6 +78,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   RegisterGamesCommands(*this);
   RegisterEndCommands(*this);
   RegisterTitleCommands(*this);
+  RegisterPlatformCommands(*this);
   RegisterAssistCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {

@@ -91,12 +91,16 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
-// The title scene's state, the settings popup's switches and the stored volumes.
+// The title scene's state, the settings popup's switches, the stored volumes, and `layout`
+// (where every text and control is drawn).
 void RegisterTitleCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
 // The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.
 void RegisterEndCommands(Driver& driver);
+// The scripted ads, consent, review and dialog stand-ins (`platform` keys, `ad`, `dialog`):
+// installed for the driver's lifetime, their calls as events.
+void RegisterPlatformCommands(Driver& driver);
 // The play aids' state: the keyboard's cursor, the hint, the statistics.
 void RegisterAssistCommands(Driver& driver);
 

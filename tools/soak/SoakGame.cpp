@@ -83,6 +83,21 @@ void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
     --_wait;
     return;
   }
+  // A platform screen first, as a player meets it: a full-screen ad is watched (a rewarded
+  // one to its reward, now and then) and closed, a native dialog answered either way.
+  const auto ad = state.find("ad");
+  if (ad != state.end() && ad->is_object() && (*ad)["showing"].is_string()) {
+    if ((*ad)["showing"] == "rewarded" && _rng.Below(2)) lines.emplace_back("ad reward");
+    lines.emplace_back("ad close");
+    _wait = _rng.Below(30);
+    return;
+  }
+  const auto dialog = state.find("dialog");
+  if (dialog != state.end() && dialog->is_object()) {
+    lines.emplace_back(_rng.Below(2) ? "dialog positive" : "dialog negative");
+    _wait = _rng.Below(30);
+    return;
+  }
   // A popup in the way is closed, as a player would, after a moment.
   const auto popup = state.find("popup");
   if (popup != state.end() && popup->is_object() && !(*popup)["current"].is_null()) {

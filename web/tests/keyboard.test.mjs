@@ -59,15 +59,17 @@ describe("keyboard play in a browser", () => {
         await page.keyboard.press(k);
         await page.waitForTimeout(40);
       };
+      // The arrow down the popup's buttons (the first press shows the focus) to `name`.
+      const focusDownTo = async (name) => {
+        for (let i = 0; i < 8 && (await state(page)).focus !== name; ++i) await key("ArrowDown");
+        await until(page, (t) => t.focus === name, `the focus on ${name}`);
+      };
       // The page opens on a Classic board: the back key's pause popup leads to the title.
       await until(page, (t) => t.scene === 1 && t.play && !t.play.onProcessing, "the first board",
                   30000);
       await key("Escape");
       await until(page, (t) => t.popup && t.popup.current === "pausePop", "the pause popup");
-      await key("ArrowDown");  // shows the focus on Resume
-      await key("ArrowDown");
-      await key("ArrowDown");
-      await until(page, (t) => t.focus === "MainMenuButton", "the focus on Main Menu");
+      await focusDownTo("MainMenuButton");
       await key("Enter");
       await until(page, (t) => t.scene === 0, "the title scene", 15000);
       await page.waitForTimeout(300);
@@ -115,9 +117,7 @@ describe("keyboard play in a browser", () => {
                       "the game-over popup", 30000);
       const score = s.play.score;
       assert.ok(score > 0);
-      await key("ArrowDown");
-      await key("ArrowDown");
-      s = await until(page, (t) => t.focus === "MainMenuButton", "the focus on Main Menu");
+      await focusDownTo("MainMenuButton");
       await key("Enter");
       s = await until(page, (t) => t.scene === 0, "back on the title", 15000);
       assert.equal(s.stats.Move.games, 1);
