@@ -34,11 +34,11 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   const eng::Handle<Hint> hintRef(hint);
   eng::Button* button =
       kit::MakeButton("HintButton", hud.root, {kBandSlots.hint.x, kBandSlots.hint.y, 0},
-                      art::ButtonStyle::Round, {68, 68}, "", "OnHintButton", [hintRef] {
+                      art::ButtonStyle::Round, {84, 84}, "", "OnHintButton", [hintRef] {
                         if (Hint* h = hintRef.get()) h->OnHintButton();
                       });
   a.hintButton = button->gameObject();
-  kit::ImageObject("Bulb", a.hintButton, {0, 2, 0}, art::HintIcon(), {44, 44});
+  kit::ImageObject("Bulb", a.hintButton, {0, 2, 0}, art::HintIcon(), {54, 54});
 
   GameObject* previewGo = kit::Make("previewGo", canvas, kPreviewAt);
   eng::Text* text =

@@ -54,7 +54,12 @@ print(" ".join(keys + ["Down"] * 0))
   done
   [ -n "$wid" ] || { echo "screenshot-assists: the window did not appear" >&2; exit 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  sleep 8
+  sleep 3
+  # A first launch asks for consent: Tab shows the focus on the form's first button, Decline.
+  xdotool key --window "$wid" Tab
+  sleep 0.2
+  xdotool key --window "$wid" Return
+  sleep 5
   # The first arrow shows the cursor; the others walk it; Return taps the cell under it.
   for k in $keys Return; do
     xdotool key --window "$wid" "$k"

@@ -41,9 +41,11 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
-  Input::RunFrameHooks();
-  // After the hooks: a layer over the scene holds the keys as it holds the taps.
+  // The keys go to the UI's focus as the click went to the UI, before the hooks: a platform
+  // screen over the scene takes them through its own focus scope, and the hooks then hold
+  // whatever is left.
   UiFocus::HandleKeys();
+  Input::RunFrameHooks();
 
   Time::SetPhase(FramePhase::Start);
   world.RunStarts();
