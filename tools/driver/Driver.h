@@ -101,5 +101,7 @@ void RegisterEndCommands(Driver& driver);
 // The scripted ads, consent, review and dialog stand-ins (`platform` keys, `ad`, `dialog`):
 // installed for the driver's lifetime, their calls as events.
 void RegisterPlatformCommands(Driver& driver);
+// The play aids' state: the keyboard's cursor, the hint, the statistics.
+void RegisterAssistCommands(Driver& driver);
 
 }  // namespace driver

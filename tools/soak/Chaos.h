@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/bot/Rng.h"
+#include "board/search/Rng.h"
 
 namespace soak {
 

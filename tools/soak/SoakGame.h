@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/bot/Bot.h"
-#include "tools/bot/Rng.h"
+#include "board/search/Bot.h"
+#include "board/search/Rng.h"
 #include "tools/soak/Chaos.h"
 #include "tools/soak/Invariants.h"
 #include "tools/soak/ReplayLog.h"

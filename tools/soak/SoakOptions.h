@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
 namespace soak {
 
