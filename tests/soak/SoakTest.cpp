@@ -25,7 +25,7 @@ TEST(SoakReplayLog, JoinsFramesAndLeavesQueriesOut) {
                            "frames 3", "tap 1 2", "frames 1", "frame 0.3", "frames 2"}) {
     log.Add(line);
   }
-  EXPECT_EQ(log.Script(),
+  EXPECT_EQ(log.Script(0),
             "# game 3\nmode classic\nload 1\nframes 5\ntap 1 2\nframes 1\nframe 0.3\nframes 2\n"
             "state\nevents\n");
 }
