@@ -501,6 +501,9 @@ const eng::Sprite* ModeIcon(int gameMode) {
 const eng::Sprite* Button(ButtonStyle style) {
   return All().button[std::clamp(static_cast<int>(style), 0, 4)];
 }
+eng::Color ButtonInk(ButtonStyle style) {
+  return Darker(Hex(kButtonColor[std::clamp(static_cast<int>(style), 0, 4)]), 0.62f);
+}
 const eng::Sprite* ToggleBackground(bool on) { return All().toggle[on ? 1 : 0]; }
 const eng::Sprite* PopupPanel() { return All().popup; }
 const eng::Sprite* BannerPanel() { return All().banner; }

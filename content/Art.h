@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
 namespace eng {
 class Sprite;
 }
@@ -45,6 +47,8 @@ const eng::Sprite* StageClearBadge();
 const eng::Sprite* ModeIcon(int gameMode);
 enum class ButtonStyle { Green, Blue, Red, Grey, Round };
 const eng::Sprite* Button(ButtonStyle style);
+// The dark ink of a button's colour: the outline that keeps its white caption legible.
+eng::Color ButtonInk(ButtonStyle style);
 const eng::Sprite* ToggleBackground(bool on);
 const eng::Sprite* PopupPanel();
 const eng::Sprite* BannerPanel();

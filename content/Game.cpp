@@ -1,5 +1,6 @@
 #include "content/Game.h"
 
+#include "frontend/TitleMain.h"
 #include "play/Main.h"
 
 #include "content/Scenes.h"
@@ -32,6 +33,7 @@ void StopGame() {
   // The game's own process-wide values, as a new process has them.
   Main::gameMode = GameMode::Classic;
   Main::continueMode = false;
+  TitleMain::ResetProcessState();
 }
 
 }  // namespace content

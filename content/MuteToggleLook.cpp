@@ -7,7 +7,7 @@ namespace content {
 void MuteToggleLook::Sync() {
   const eng::Toggle* t = toggle.get();
   eng::Image* img = background.get();
-  if (t && img) img->sprite = art::ToggleBackground(!t->isOn());
+  if (t && img) img->sprite = art::ToggleBackground(mute ? !t->isOn() : t->isOn());
 }
 
 }  // namespace content

@@ -2,7 +2,9 @@
 #include "content/MuteToggleLook.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
+#include "content/TitleArt.h"
 #include "engine/ui/Image.h"
+#include "frontend/ModeImage.h"
 #include "play/GameModes.h"
 
 namespace content {
@@ -63,9 +65,13 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   // that a longer number grows away from its caption.
   kit::ShadowedText("Mode Caption", h.modeGo, {-67, 0, 0}, std::string(mode.caption), 24, kCaption,
                     {110, 34}, eng::TextAlign::Right);
-  if (const eng::Sprite* icon = art::ModeIcon(mode.icon)) {
-    kit::ImageObject("modeImage", h.modeGo, {-158, 0, 0}, icon, {60, 60});
-  }
+  // The scene's own picture is One Stage's; the controller's set-up shows the mode's.
+  eng::Image* iconImage =
+      kit::ImageObject("modeImage", h.modeGo, {-158, 0, 0}, art::ModeIcon(4), {60, 60});
+  h.modeImage = iconImage->gameObject()->AddComponent<ModeImage>();
+  h.modeImage->targetSprite = title_art::TargetIcon();
+  h.modeImage->timeSprite = art::ModeIcon(2);
+  h.modeImage->moveSprite = art::ModeIcon(3);
   h.modeNumber = kit::ShadowedText("modeNumberText", h.modeGo, {99, 0, 0}, "0", 54, kWhite,
                                    {190, 64}, eng::TextAlign::Left);
 

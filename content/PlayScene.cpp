@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
+#include "frontend/ModeImage.h"
 #include "frontend/PopupManager.h"
 #include "frontend/UIManager.h"
 #include "play/Main.h"
@@ -132,6 +133,7 @@ void BuildPlayScene() {
   c.stageText = hud.stage;
   c.modeNumberText = hud.modeNumber;
   c.modeGo = hud.modeGo;
+  c.modeImage = hud.modeImage;
   c.stageGo = hud.stageGo;
   c.scoreGo = hud.scoreGo;
   c.bgObject = bg;

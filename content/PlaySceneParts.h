@@ -41,6 +41,7 @@ struct Hud {
   eng::GameObject *modeGo = nullptr, *stageGo = nullptr, *scoreGo = nullptr, *bestGo = nullptr;
   eng::GameObject* pause = nullptr;
   eng::Toggle* sound = nullptr;
+  ModeImage* modeImage = nullptr;
 };
 Hud BuildHud(eng::GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main);
 

@@ -1,5 +1,6 @@
 #include "content/SceneKit.h"
 
+#include <optional>
 #include <utility>
 
 #include "content/TextShadow.h"
@@ -56,14 +57,34 @@ eng::Text* TextObject(const std::string& name, GameObject* parent, Vec3 local,
 
 namespace {
 
-eng::Text* ShadowUnder(GameObject* go, eng::Text* label, Vec3 drop) {
-  GameObject* sh = Make("Shadow", go, drop);
-  eng::Text* shadow =
-      AddText(sh, label->text, label->fontSize, kShadow, label->size, label->alignment);
-  shadow->sortingOrder = -1;
+// Directions of an outline's copies: eight around the label.
+constexpr float kDiagonal = 0.7071f;
+constexpr Vec2 kOutlineRing[8] = {{1, 0},
+                                  {-1, 0},
+                                  {0, 1},
+                                  {0, -1},
+                                  {kDiagonal, kDiagonal},
+                                  {-kDiagonal, kDiagonal},
+                                  {kDiagonal, -kDiagonal},
+                                  {-kDiagonal, -kDiagonal}};
+
+// The outline: copies of the label in the outline colour around it, a tenth of its size
+// out, beneath a soft drop shadow, all drawn before the label (sorting order −1).
+eng::Text* OutlineUnder(GameObject* go, eng::Text* label, std::optional<Color> outline,
+                        float shadowDrop) {
   auto* link = go->AddComponent<TextShadow>();
   link->source = label;
-  link->shadow = shadow;
+  const auto copy = [&](const char* name, Vec3 at, Color color, float opacity) {
+    GameObject* c = Make(name, go, at);
+    eng::Text* t = AddText(c, label->text, label->fontSize, color, label->size, label->alignment);
+    t->sortingOrder = -1;
+    link->copies.push_back({t, opacity});
+  };
+  const float f = label->fontSize;
+  if (shadowDrop > 0) copy("Shadow", {f * 0.05f, -f * shadowDrop, 0}, kShadow, 0.45f);
+  if (!outline) return label;
+  const float r = f * kOutlineWidth;
+  for (const Vec2& d : kOutlineRing) copy("Outline", {d.x * r, d.y * r, 0}, *outline, 1.0f);
   return label;
 }
 
@@ -74,13 +95,26 @@ eng::Text* ShadowedText(const std::string& name, GameObject* parent, Vec3 local,
                         eng::TextAlign align) {
   GameObject* go = Make(name, parent, local);
   eng::Text* label = AddText(go, text, fontSize, color, box, align);
-  return ShadowUnder(go, label, {fontSize * 0.05f, -fontSize * 0.07f, 0});
+  return OutlineUnder(go, label, kShadow, 0.07f);
+}
+
+eng::Text* OutlinedText(const std::string& name, GameObject* parent, Vec3 local,
+                        const std::string& text, float fontSize, Color color, Color outline,
+                        Vec2 box, eng::TextAlign align) {
+  // The copies come first among the parent's children, at the label's own sorting order, so
+  // that they draw over the picture the caption sits on and under the caption.
+  const float r = fontSize * kOutlineWidth;
+  for (const Vec2& d : kOutlineRing) {
+    AddText(Make("Outline", parent, {local.x + d.x * r, local.y + d.y * r, local.z}), text,
+            fontSize, outline, box, align);
+  }
+  return TextObject(name, parent, local, text, fontSize, color, box, align);
 }
 
 eng::Text* AddShadowedText(GameObject* go, float fontSize, Color color, Vec2 box,
                            float shadowDrop) {
   eng::Text* label = AddText(go, "", fontSize, color, box);
-  return ShadowUnder(go, label, {fontSize * 0.05f, -fontSize * shadowDrop, 0});
+  return OutlineUnder(go, label, std::nullopt, shadowDrop);
 }
 
 eng::Image* AddImage(GameObject* go, const eng::Sprite* sprite, Vec2 size, Color color,
@@ -108,8 +142,8 @@ eng::Button* MakeButton(const std::string& name, GameObject* parent, Vec3 local,
   b->onClick = std::move(onClick);
   b->interactable = static_cast<bool>(b->onClick);
   if (!caption.empty()) {
-    GameObject* label = Make("Caption", go, {0, size.y * 0.05f, 0});
-    AddText(label, caption, size.y * 0.40f, kWhite, {size.x * 0.9f, size.y * 0.6f});
+    OutlinedText("Caption", go, {0, size.y * 0.05f, 0}, caption, size.y * 0.40f, kWhite,
+                 art::ButtonInk(style), {size.x * 0.9f, size.y * 0.6f});
   }
   return b;
 }

@@ -23,7 +23,10 @@ inline const eng::Color kWhite{1, 1, 1, 1};
 inline const eng::Color kCaption = eng::Color::FromBytes(255, 243, 176);
 inline const eng::Color kShadow{0.09f, 0.10f, 0.28f, 1};
 inline const eng::Color kPanelText = eng::Color::FromBytes(122, 62, 18);
-inline const eng::Color kPanelTitle = eng::Color::FromBytes(214, 92, 40);
+// Deep enough to read on every part of the cream panel.
+inline const eng::Color kPanelTitle = eng::Color::FromBytes(166, 60, 20);
+// How far a label's outline reaches, as a share of its font size.
+inline constexpr float kOutlineWidth = 0.09f;
 // The translucent band behind the stage intro and the bonus.
 inline const eng::Color kBand{0.07f, 0.08f, 0.24f, 0.62f};
 
@@ -40,12 +43,20 @@ eng::Text* AddText(eng::GameObject* go, const std::string& text, float fontSize,
 eng::Text* TextObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
                       const std::string& text, float fontSize, eng::Color color, eng::Vec2 box,
                       eng::TextAlign align = eng::TextAlign::Center);
-// A label with a soft drop shadow drawn beneath the UI (sorting order −1), for text that
-// lies on the bright background. The shadow follows the label's text and opacity.
+// A label with a dark outline and a soft drop shadow drawn beneath it (sorting order −1), for
+// text that lies on the bright background or moves over the board: the outline keeps it
+// legible on anything. Outline and shadow follow the label's text, size and opacity.
 eng::Text* ShadowedText(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
                         const std::string& text, float fontSize, eng::Color color, eng::Vec2 box,
                         eng::TextAlign align = eng::TextAlign::Center);
-// A label and its shadow on `go` itself, for templates whose root is the label.
+// A caption that sits on a picture (a button, a plate), outlined in `outline`'s colour: its
+// outline is drawn by copies made before it under the same parent. For captions that do not
+// change.
+eng::Text* OutlinedText(const std::string& name, eng::GameObject* parent, eng::Vec3 local,
+                        const std::string& text, float fontSize, eng::Color color,
+                        eng::Color outline, eng::Vec2 box,
+                        eng::TextAlign align = eng::TextAlign::Center);
+// A label and its soft drop shadow on `go` itself, for templates whose root is the label.
 eng::Text* AddShadowedText(eng::GameObject* go, float fontSize, eng::Color color, eng::Vec2 box,
                            float shadowDrop);
 

@@ -5,12 +5,18 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "frontend/PopupManager.h"
+#include "frontend/SoundManager.h"
+#include "frontend/UIManager.h"
 #include "play/Main.h"
-#include "play/PlayServices.h"
 
 // 1. The back key.
 void Main::UpdateBackKey() {
   if (!eng::Input::GetKeyDown(eng::KeyCode::Escape)) return;
+  // The settings popup lies above the other popups: the back key takes it away first.
+  if (UIManager* ui = UIManager::ui_instance.get(); ui && ui->popupShown) {
+    ui->Popoff();
+    return;
+  }
   PopupManager* pm = PopupManager::instance.get();
   if (!pm || !pm->isPopuped()) {
     OnPauseButton();
@@ -84,7 +90,7 @@ void Main::OnPauseButton() {
 
 void Main::OnSoundToggle(bool isOn) {
   eng::Log::Info(std::string("OnSoundToggle:") + (isOn ? "True" : "False"));
-  PlayServices::Get().SetSoundOn(!isOn);
+  SoundManager::instance()->setSountOn(!isOn);
 }
 
 void Main::OnHiddenButton() {

@@ -85,6 +85,9 @@ eng::Routine Main::PopThisBlock(int x, int y) {
       _blocks[m.to][row] = moved;
       _blocks[m.from][row] = nullptr;
       if (Block* b = moved.get()) {
+        // A slide of an earlier pop may still be running: it would end on the column it was
+        // sent to. A fall keeps its vertical part.
+        eng::Tweens::KillAxes(b->gameObject(), eng::TweenProperty::Position, eng::kAxisX);
         eng::Tweens::MoveX(b->gameObject(), toX, block_rearrange_time).SetEase(eng::Ease::OutExpo);
       }
     }

@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "frontend/ModeImage.h"
 #include "play/PlayLayout.h"
 
 namespace {
@@ -47,6 +48,8 @@ void Main::setupGameMode() {
   SetLabel(scoreText, 0);
   SetLabel(bestText, 0);
   const GameModeInfo& mode = ModeInfo(gameMode);
+  // One Stage keeps the icon the scene gave it (its group is hidden anyway).
+  if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode);
   ShowObject(modeGo, mode.counter != ModeCounter::None);
   ShowObject(stageGo, mode.stages);
   switch (mode.counter) {

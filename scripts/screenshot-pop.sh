@@ -15,7 +15,7 @@ mkdir -p "$out"
 size=${GROUP:-10} settle=${SETTLE:-7}
 find_group_seed "$size" "$settle" || { echo "screenshot-pop: no seed with a group of $size" >&2; exit 1; }
 seed=$SEED cx=$CELL_X cy=$CELL_Y px=$PX py=$PY
-start_game --seed "$seed" --size 540x960
+start_game --seed "$seed" --size 540x960 --mode classic
 wid=$(game_window) || { echo "screenshot-pop: the window did not appear" >&2; exit 1; }
 sleep "$settle"
 xdotool mousemove --window "$wid" "$px" "$py" click 1

@@ -16,6 +16,7 @@
 #include "content/Art.h"
 #include "content/GameApp.h"
 #include "content/Showcase.h"
+#include "content/TitleArt.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -46,13 +47,13 @@ constexpr const char* kUsage =
 struct Options {
   std::optional<std::filesystem::path> dataDir;
   int width = 540, height = 960;
-  bool sizeGiven = false;
   bool fullscreen = false;
   uint64_t seed = 0;
   bool seedGiven = false;
   bool verbose = false;
   GameMode mode = GameMode::Classic;
   bool continueRun = false;  // continue the saved Classic run
+  bool modeGiven = false;    // straight into the play scene in that mode
   bool showcase = false;
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
@@ -110,7 +111,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--size wants WxH, each 1 to 16384 (got \"" + std::string(v) + "\")";
         return false;
       }
-      o.sizeGiven = true;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       if (!ParseWhole(v, o.seed)) {
@@ -126,6 +126,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.mode = *m;
+      o.modeGiven = true;
     } else if (arg == "--games-screen") {
       if (!value(v)) return false;
       if (v != "leaderboards" && v != "achievements") {
@@ -182,6 +183,17 @@ void WarmPictures() {
   all.insert(all.end(), {art::BurstParticle(), art::ToggleBackground(false),
                          art::ToggleBackground(true), art::PopupPanel(), art::BannerPanel(),
                          art::White(), art::Background(), art::BoardBackground()});
+  // The title scene, the first one a player sees.
+  namespace title = content::title_art;
+  all.insert(all.end(), {title::Logo(), title::TargetIcon(), art::FadeCover()});
+  for (int i = 0; i < 4; ++i) {
+    all.push_back(title::ModePlate(i, false));
+    all.push_back(title::ModePlate(i, true));
+  }
+  for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements, title::Icon::Info,
+                           title::Icon::SoundOn, title::Icon::SoundOff, title::Icon::Settings}) {
+    all.push_back(title::IconButton(icon));
+  }
   for (const eng::Sprite* s : all) {
     if (s) (void)s->pixels();
   }
@@ -267,7 +279,8 @@ int main(int argc, char** argv) {
   window.width = o.width;
   window.height = o.height;
   window.fullscreen = o.fullscreen;
-  window.fitToMonitor = !o.sizeGiven;
+  // Never larger than the screen, whatever size was asked for.
+  window.fitToMonitor = true;
   if (const auto dir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir()) {
     window.programCache = *dir / "gl-program.bin";
   }
@@ -295,7 +308,8 @@ int main(int argc, char** argv) {
   content::GameOptions game;
   game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
   game.seed = o.seedGiven ? o.seed : ClockSeed();
-  game.firstScene = o.showcase ? content::kShowcaseScene : 1;
+  // The title scene, unless a mode asks for the play scene straight away.
+  game.firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
   game.mode = o.mode;
   game.continueRun = o.continueRun;
   game.localGameServices = true;

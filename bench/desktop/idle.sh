@@ -5,7 +5,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 setup_bench "${1:-build/release}"
 settle=${SETTLE:-9} span=${SPAN:-10}
-start_game --seed 7
+start_game --seed 7 --mode classic
 sleep 2
 # The software GL driver under Xvfb maps its shader compiler (libLLVM) into the process; the
 # file-backed part is shared library text, the anonymous part the game's and the driver's data.

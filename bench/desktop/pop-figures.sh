@@ -52,7 +52,7 @@ for run in $(seq 1 "$runs"); do
   for b in "${!builds[@]}"; do
     BLOCKPOP=${builds[$b]}/blockpop
     # CPU of a 5-block pop and its animation; anonymous memory after start-up.
-    start_game --seed "$seed5" --size 540x960
+    start_game --seed "$seed5" --size 540x960 --mode classic
     wid=$(game_window) || { echo "pop-figures: no window" >&2; exit 1; }
     sleep "$settle"
     add "$b" anon "$(awk '/^RssAnon/ {printf "%.1f", $2 / 1024}' /proc/"$GAME_PID"/status)"
@@ -71,7 +71,7 @@ for run in $(seq 1 "$runs"); do
     add "$b" server "$(((x1 - x0) / 1000))"
 
     # What the X server saw of the same pop: drawings, changed pixels, the tap's answer.
-    start_game --seed "$seed5" --size 540x960
+    start_game --seed "$seed5" --size 540x960 --mode classic
     wid=$(game_window)
     sleep "$settle"
     sel=$("$probe" "$wid" watch 0.5 "$px5" "$py5")
@@ -84,7 +84,7 @@ for run in $(seq 1 "$runs"); do
     add "$b" tappop "$(field first_ms "$pop")"
 
     # The smoothness of a 10-block pop: distinct pictures the window showed.
-    start_game --seed "$seed10" --size 540x960
+    start_game --seed "$seed10" --size 540x960 --mode classic
     wid=$(game_window)
     sleep "$settle"
     "$probe" "$wid" click "$px10" "$py10"

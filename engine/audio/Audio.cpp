@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -181,12 +180,13 @@ void Audio::SaveSettings() {
 
 namespace {
 
-// A volume as stored: a number a float can hold. Below 0 reads as 0.
+// A volume as stored: a number from 0 to kMaxVolume. A negative or huge one was never
+// written by a setting; it reads as the default rather than as silence or a blast.
 std::optional<float> ReadVolume(const nlohmann::json& v) {
   if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-  return std::max(0.0f, static_cast<float>(d));
+  if (!std::isfinite(d) || d < 0 || d > Audio::kMaxVolume) return std::nullopt;
+  return static_cast<float>(d);
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void Audio::LoadSettings(std::optional<std::filesystem::path> file) {
     rejected.push_back(key);
     it = j.erase(it);
   }
-  _settings.Reject(j, rejected, "holds volumes that are not numbers a volume can be");
+  _settings.Reject(j, rejected, "holds volumes that are not numbers from 0 to 100");
   Regain();
 }
 

@@ -50,6 +50,9 @@ class Audio {
  public:
   static Audio& Get();
 
+  // The largest volume a stored setting may hold; every setting the game makes is far below.
+  static constexpr float kMaxVolume = 100.0f;
+
   void SetDevice(std::unique_ptr<AudioDevice> device);
   bool hasDevice() const { return _device != nullptr; }
 
@@ -74,10 +77,13 @@ class Audio {
   void StoreBusVolume(std::string_view bus, float volume);
   void StoreMusicVolume(float volume);
   // Reads the settings file (nullopt: memory only) and applies stored volumes. Entries that
-  // are no volume (not a number, beyond a float's range) read as defaults, with one line.
+  // are no volume (not a number, negative, above kMaxVolume) read as defaults, with one line.
   void LoadSettings(std::optional<std::filesystem::path> file);
 
   const std::map<std::string, float, std::less<>>& buses() const { return _buses; }
+  // What the persistent settings hold (what the next start restores).
+  const std::map<std::string, float, std::less<>>& storedBuses() const { return _storedBuses; }
+  std::optional<float> storedMusic() const { return _storedMusic; }
 
   std::function<void(const SoundEvent&)> onEvent;
 

@@ -1,7 +1,9 @@
 #include "engine/desktop/GlfwBackend.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -302,22 +304,33 @@ void GlfwBackend::SetFrameSettings(int targetFrameRate, int vSyncCount) {
 
 void GlfwBackend::OpenURL(const std::string& url) {
   if (url.empty()) return;
-  // No shell: the URL reaches xdg-open as one argument, whatever characters it holds.
+  // No shell: the URL reaches xdg-open as one argument, whatever characters it holds. Its own
+  // chatter (every browser it tried) goes nowhere; what matters is said in one line below.
   std::string program = "xdg-open", arg = url;
   char* argv[] = {program.data(), arg.data(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  const int rc = posix_spawnp(&pid, "xdg-open", &quiet, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) {
     Log::Error("window: cannot open " + url + " (xdg-open: " + std::strerror(rc) + ")");
     return;
   }
-  _children.push_back(pid);
+  _children.push_back({pid, url});
 }
 
 void GlfwBackend::ReapChildren() {
-  std::erase_if(_children, [](int pid) {
+  std::erase_if(_children, [](const Opener& o) {
     int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) != 0;
+    if (::waitpid(o.pid, &status, WNOHANG) == 0) return false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      Log::Error("window: no program on this machine opens " + o.url);
+    }
+    return true;
   });
 }
 

@@ -126,7 +126,11 @@ class GlfwBackend : public Backend {
   std::vector<uint8_t> _capture;
   int _captureW = 0, _captureH = 0;
   int _framesDrawn = 0;
-  std::vector<int> _children;  // xdg-open processes not yet reaped
+  struct Opener {
+    int pid;
+    std::string url;
+  };
+  std::vector<Opener> _children;  // xdg-open processes not yet reaped
   friend struct GlfwCallbacks;
 };
 

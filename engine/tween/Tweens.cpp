@@ -281,6 +281,19 @@ int Tweens::Kill(GameObject* target, TweenProperty property) {
   return static_cast<int>(found.size());
 }
 
+int Tweens::KillAxes(GameObject* target, TweenProperty property, uint8_t axes) {
+  if (property != TweenProperty::Position && property != TweenProperty::LocalPosition) return 0;
+  int changed = 0;
+  for (uint32_t i : TweensOf(target, &property)) {
+    Tween& t = pool().tweens[i];
+    if ((t.axes & axes) == 0) continue;
+    ++changed;
+    t.axes = static_cast<uint8_t>(t.axes & ~axes);
+    if (t.axes == 0) Release(i);
+  }
+  return changed;
+}
+
 int Tweens::ActiveCount() { return pool().active; }
 
 bool Tweens::IsTweening(GameObject* target, TweenProperty property) {

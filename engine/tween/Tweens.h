@@ -57,6 +57,11 @@ class Tweens {
   // Kills (without completions) the tweens of a target, all or those on one property.
   static int Kill(GameObject* target);
   static int Kill(GameObject* target, TweenProperty property);
+  // Takes `axes` away from the target's moves on `property` (Position or LocalPosition), so
+  // that the next move on those axes alone decides where they end; the moves keep their
+  // other axes and completions, and one left writing nothing ends without its completion.
+  // Returns how many moves lost an axis.
+  static int KillAxes(GameObject* target, TweenProperty property, uint8_t axes);
   static int ActiveCount();
   static bool IsTweening(GameObject* target, TweenProperty property);
 

@@ -262,13 +262,13 @@ TEST(AudioSettings, StoredVolumesSurviveARestartAndADamagedFileIsSetAside) {
   fs::remove_all(name);
 }
 
-TEST(AudioSettings, VolumesNoFloatCanHoldAndWrongTypesReadAsDefaultsWithOneLine) {
+TEST(AudioSettings, NegativeHugeAndWrongTypedVolumesReadAsDefaultsWithOneLine) {
   char name[] = "/tmp/bp-audio-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);
   const fs::path file = fs::path(name) / "audio.json";
   const std::string edited =
-      R"({"buses": {"SFX": 1e39, "Bgm": 1e300, "Voice": "loud", "Ui": [1], "Amb": 0.5},)"
-      R"( "music": -1e39, "extra": true})";
+      R"({"buses": {"SFX": -3, "Bgm": 1e9, "Voice": "loud", "Ui": [1], "Fx": 1e39, "Amb": 0.5,)"
+      R"( "Top": 100, "Off": 0}, "music": -0.5, "extra": true})";
   std::ofstream(file) << edited;
   std::vector<std::string> errors;
   const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text, bool) {
@@ -276,12 +276,16 @@ TEST(AudioSettings, VolumesNoFloatCanHoldAndWrongTypesReadAsDefaultsWithOneLine)
   });
   {
     eng::Audio audio;
-    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui", "Amb"}) audio.AddBus(bus, 2);
+    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui", "Fx", "Amb", "Top", "Off"}) {
+      audio.AddBus(bus, 2);
+    }
     audio.LoadSettings(file);
-    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui"}) {
+    for (const char* bus : {"SFX", "Bgm", "Voice", "Ui", "Fx"}) {
       EXPECT_FLOAT_EQ(audio.BusVolume(bus), 2) << bus;
     }
     EXPECT_FLOAT_EQ(audio.BusVolume("Amb"), 0.5f);
+    EXPECT_FLOAT_EQ(audio.BusVolume("Top"), 100) << "the largest volume is still one";
+    EXPECT_FLOAT_EQ(audio.BusVolume("Off"), 0) << "silence is a volume";
     EXPECT_FLOAT_EQ(audio.musicVolume(), 1);
   }
   EXPECT_EQ(errors.size(), 1u);

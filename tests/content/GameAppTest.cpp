@@ -65,10 +65,13 @@ TEST_F(GameAppTest, FramesReportAndShutdownLeavesAFreshProcess) {
   app.Shutdown();  // twice is harmless
 }
 
-// The title scene holds nothing that moves: the engine goes idle with nothing due.
+// Once the title scene's fade and its delayed steps (the last at 1 s) are over, nothing moves:
+// the engine goes idle with nothing due.
 TEST_F(GameAppTest, AnIdleSceneSaysSo) {
   ASSERT_TRUE(app.Init({}, backend));
-  app.Frame();
+  const content::FrameResult first = app.Frame();
+  EXPECT_FALSE(first.idle) << "the fade is under way";
+  for (int i = 0; i < 70; ++i) app.Frame();
   const content::FrameResult r = app.Frame();
   EXPECT_TRUE(r.idle);
   EXPECT_FALSE(r.presented) << "the same picture again";

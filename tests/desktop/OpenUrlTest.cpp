@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/desktop/GlfwBackend.h"
 
 namespace {
@@ -49,6 +51,36 @@ TEST(OpenUrl, TheUrlReachesXdgOpenAsOneArgumentWithNoShell) {
   EXPECT_EQ(count, "1");
   EXPECT_EQ(arg, url);
   EXPECT_NE(::access((dir + "/pwned").c_str(), F_OK), 0) << "the URL ran as a command";
+}
+
+// A link no program opens (xdg-open finds no handler) is one error line, and nothing of
+// xdg-open's own output reaches the game's.
+TEST(OpenUrl, ALinkNothingOpensIsOneLogLine) {
+  std::string tmpl = ::testing::TempDir() + "blockpop-url-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const std::string dir = tmpl;
+  {
+    std::ofstream fake(dir + "/xdg-open");
+    fake << "#!/bin/sh\necho \"no method available for opening $1\" >&2\nexit 3\n";
+  }
+  ASSERT_EQ(::chmod((dir + "/xdg-open").c_str(), 0700), 0);
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  ::setenv("PATH", (dir + ":" + saved).c_str(), 1);
+  std::vector<std::string> errors;
+  const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text, bool) {
+    if (level == eng::LogLevel::Error) errors.emplace_back(text);
+  });
+  {
+    eng::GlfwBackend backend;
+    backend.OpenURL("market://details?id=com.example.game");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }  // its children are reaped as it goes
+  eng::Log::RemoveSink(sink);
+  ::setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "window: no program on this machine opens market://details?id=com.example.game");
 }
 
 }  // namespace

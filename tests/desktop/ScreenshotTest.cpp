@@ -18,6 +18,7 @@
 
 #include "content/Art.h"
 #include "content/Showcase.h"
+#include "content/TitleLayout.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -183,6 +184,41 @@ TEST(Screenshot, ShowcaseShowsEveryBlockColourWhereItWasPut) {
     EXPECT_GT(selected[0] + selected[1] + selected[2], normal[0] + normal[1] + normal[2])
         << "the selected block " << c << " should be the brighter";
   }
+}
+
+// A launch opens on the title scene: its Play button stands where the layout puts it.
+TEST(Screenshot, ALaunchShowsTheTitleScene) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string png = dir + "/title.png";
+  const RunResult r = RunGame(
+      {"--screenshot", png, "--frames", "60", "--size", "540x960", "--data-dir", dir + "/data"},
+      dir);
+  ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+  Image im;
+  ASSERT_TRUE(LoadPng(png, im));
+  const content::TitleLayout l = content::ComputeTitleLayout(im.w, im.h);
+  const double ppu = im.h / (2.0 * l.halfHeight);
+  const int x = static_cast<int>(im.w * 0.5 + l.play.x * ppu);
+  const int y = static_cast<int>(im.h * 0.5 + (l.play.y - content::kPlaySize.y * 0.3) * ppu);
+  const auto mean = im.Mean(x, y, 3);
+  EXPECT_GT(mean[1], mean[0] + 40) << "green Play button expected at " << x << ", " << y;
+  EXPECT_GT(mean[1], mean[2] + 40);
+}
+
+// Asked for more than any screen has, the window shrinks to fit and keeps its shape.
+TEST(Screenshot, AWindowIsNeverLargerThanItsScreen) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string png = dir + "/big.png";
+  const RunResult r = RunGame(
+      {"--screenshot", png, "--frames", "2", "--size", "6000x12000", "--data-dir", dir + "/data"},
+      dir);
+  ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+  Image im;
+  ASSERT_TRUE(LoadPng(png, im));
+  EXPECT_LT(im.h, 12000);
+  EXPECT_NEAR(static_cast<double>(im.w) / im.h, 0.5, 0.01);
 }
 
 TEST(Screenshot, NoDisplayIsAClearErrorNotACrash) {

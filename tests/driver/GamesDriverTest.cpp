@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/World.h"
-#include "frontend/Fading.h"
 #include "sdk/games/GameServices.h"
 #include "tools/driver/Driver.h"
 
@@ -76,13 +74,12 @@ TEST(GamesDriver, ReportsBecomeEventsAndSigningOutStopsThem) {
 
 TEST(GamesDriver, FadeStateFollowsTheSceneOverlay) {
   driver::Driver d({});
-  EXPECT_TRUE(Reply(d, "state")["state"]["fade"].is_null());
-  auto* fade = eng::World::Get().Create("Main")->AddComponent<Fading>();
-  Reply(d, "frames 1");
+  // The title scene's overlay, after its first frame (two GUI passes).
   json f = Reply(d, "state")["state"]["fade"];
   EXPECT_NEAR(f["alpha"].get<double>(), 1 - 2 * 0.8 / 60, 1e-5);
   EXPECT_EQ(f["dir"], -1);
-  fade->BeginFade(1);
+  // Play covers the scene before the play scene loads.
+  Reply(d, "press OnPlayButton");
   Reply(d, "frames 1");
   EXPECT_EQ(Reply(d, "state")["state"]["fade"]["dir"], 1);
 }

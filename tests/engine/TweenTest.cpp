@@ -129,6 +129,25 @@ TEST_F(TweenTest, KillByPropertyLeavesOthersAndSecondTweenDoesNotReplace) {
   EXPECT_FLOAT_EQ(o->localScale.x, 1);
 }
 
+TEST_F(TweenTest, KillAxesHandsAnAxisToTheNextMoveAndKeepsTheRest) {
+  eng::GameObject* o = world().Create("o");
+  int diagonal = 0, sideways = 0;
+  eng::Tweens::Move(o, {4, 8, 0}, 0.5f).OnComplete([&] { ++diagonal; });
+  eng::Tweens::MoveX(o, 6, 0.2f).OnComplete([&] { ++sideways; });
+  Frames(3);
+  // Both earlier moves write x: the first keeps its y, the second has nothing left.
+  EXPECT_EQ(eng::Tweens::KillAxes(o, eng::TweenProperty::Position, eng::kAxisX), 2);
+  EXPECT_EQ(eng::Tweens::ActiveCount(), 1);
+  eng::Tweens::MoveX(o, -2, 0.3f);
+  EXPECT_EQ(eng::Tweens::KillAxes(o, eng::TweenProperty::Scale, eng::kAxisX), 0);
+  EXPECT_EQ(eng::Tweens::KillAxes(o, eng::TweenProperty::Position, eng::kAxisZ), 1);
+  Frames(60);
+  EXPECT_FLOAT_EQ(o->position().x, -2);
+  EXPECT_FLOAT_EQ(o->position().y, 8);
+  EXPECT_EQ(diagonal, 1);
+  EXPECT_EQ(sideways, 0);
+}
+
 TEST_F(TweenTest, FadeChangesOpacityOfAGraphic) {
   eng::GameObject* o = world().Create("o");
   auto* sprite = o->AddComponent<eng::SpriteRenderer>();

@@ -1,9 +1,9 @@
-// Faults the soak found in the pop routine, each as the shortest driver lines that show it.
-// They live outside this tool's code, so they are disabled until the routine is mended; run
-// them with --gtest_also_run_disabled_tests.
+// What the soak found in the pop routine, each as the shortest driver lines that show it,
+// kept so that the mended faults stay mended.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -42,7 +42,7 @@ class SoakFindings : public ::testing::Test {
 // Two pops in flight: the first one's end-of-board test runs while the second is still
 // taking its blocks away, sees the board with holes and no group of two, and ends it. When
 // the second pop has closed its column, "22" is left on a finished board.
-TEST_F(SoakFindings, DISABLED_ABoardEndsOnlyOnTheGridThePopsLeave) {
+TEST_F(SoakFindings, ABoardEndsOnlyOnTheGridThePopsLeave) {
   const Json play =
       Run("mode onestage\nload 1\nseconds 4\n"
           "board ........../........../........../........../........../........../.1......../"
@@ -57,7 +57,7 @@ TEST_F(SoakFindings, DISABLED_ABoardEndsOnlyOnTheGridThePopsLeave) {
 // A column that slides again while its first slide runs gets a second horizontal tween
 // beside the first. When both end in one long frame the older one's end wins: the block
 // rests on the cell it was first sent to, not the one the grid holds it in.
-TEST_F(SoakFindings, DISABLED_ASecondSlideTakesTheBlockToItsNewCell) {
+TEST_F(SoakFindings, ASecondSlideTakesTheBlockToItsNewCell) {
   const Json play =
       Run("mode onestage\nload 1\nseconds 4\n"
           "board ........../........../........../........../........../........../........../"
@@ -72,6 +72,38 @@ TEST_F(SoakFindings, DISABLED_ASecondSlideTakesTheBlockToItsNewCell) {
   for (const soak::BlockScan::Seen& b : scan.blocks) {
     const float cellX = soak::BlockScan::kOrigin + soak::BlockScan::kCell * (b.color == 4 ? 0 : 1);
     EXPECT_EQ(b.x, cellX) << "the block of colour " << b.color << " rests off its cell";
+  }
+}
+
+// Timed: the first pop's refill lands while the second is still taking its column away, so
+// new blocks fill the cells it has already emptied. That is only a sight: every cell still
+// ends with exactly one block of the grid's colour, and none that the grid holds is gone.
+TEST_F(SoakFindings, ARefillDuringAnotherPopLeavesOneBlockOnEveryCell) {
+  const Json during =
+      Run("mode timed\nload 1\nseconds 4\n"
+          "board ........../........../........../........../........../........../.1......../"
+          ".1......../.1......../212334....\n"
+          "frames 2\ntap 3 0\nframes 1\ntap 3 0\nframes 27\n"  // the 3s; column 5 slides
+          "tap 1 0\nframes 1\ntap 1 0\nframes 8\nstate")["state"]["play"];
+  ASSERT_EQ(during["popsInFlight"], 1);
+  ASSERT_EQ(during["selected"], Json::parse("[[1, 0]]")) << "the 1s are still being removed";
+  ASSERT_NE(during["board"][8].get<std::string>()[1], '.') << "the refill filled the emptied cells";
+
+  const Json play = Run("frames 90\nstate")["state"]["play"];
+  const soak::BlockScan scan = soak::BlockScan::Take();
+  ASSERT_FALSE(scan.anyMoving);
+  ASSERT_EQ(scan.blocks.size(), 100u);
+  bool taken[10][10] = {};
+  for (const soak::BlockScan::Seen& b : scan.blocks) {
+    const int x =
+        static_cast<int>(std::lround((b.x - soak::BlockScan::kOrigin) / soak::BlockScan::kCell));
+    const int y =
+        static_cast<int>(std::lround((b.y - soak::BlockScan::kOrigin) / soak::BlockScan::kCell));
+    ASSERT_TRUE(x >= 0 && x < 10 && y >= 0 && y < 10) << b.x << ", " << b.y;
+    EXPECT_FALSE(taken[x][y]) << "two blocks on (" << x << ", " << y << ")";
+    taken[x][y] = true;
+    const std::string row = play["board"][9 - y];
+    EXPECT_EQ(row[static_cast<size_t>(x)], static_cast<char>('0' + b.color)) << x << ", " << y;
   }
 }
 

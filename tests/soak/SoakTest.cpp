@@ -140,6 +140,28 @@ TEST(SoakInvariants, ASoundFrameHoldsAndEachBrokenRuleIsNamed) {
   }
 }
 
+// The bonus count takes a finished board's blocks away one by one, from the bottom of each
+// column: such a board has holes, but the scene must still show exactly the grid.
+TEST(SoakInvariants, AFinishedBoardMayHaveHolesButStillMatchesTheScene) {
+  Invariants inv = Heard96();
+  Frame f;
+  f.play()["finished"] = true;
+  f.Row(8, "1.........");
+  f.Row(9, "0.2.......");
+  f.scan.blocks = {{-320.0f, -320.0f, 0, false, true},
+                   {-320.0f, -256.0f, 1, false, true},
+                   {-192.0f, -320.0f, 2, false, true}};
+  EXPECT_EQ(inv.AfterFrame(f.state, f.events, f.scan), std::nullopt);
+  f.Row(9, "..2.......");
+  f.scan.blocks.erase(f.scan.blocks.begin());
+  EXPECT_EQ(inv.AfterFrame(f.state, f.events, f.scan), std::nullopt);
+  EXPECT_TRUE(inv.settled());
+  f.scan.blocks.pop_back();
+  const std::optional<std::string> why = inv.AfterFrame(f.state, f.events, f.scan);
+  ASSERT_TRUE(why.has_value());
+  EXPECT_NE(why->find("has no block in the scene"), std::string::npos) << *why;
+}
+
 TEST(SoakInvariants, BlocksOnTheirWayAreNotHeldToTheirCells) {
   Invariants inv = Heard96();
   Frame f;

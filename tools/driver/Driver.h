@@ -93,6 +93,8 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
+// The title scene's state, the settings popup's switches and the stored volumes.
+void RegisterTitleCommands(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
 // The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.

@@ -257,7 +257,7 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
         return "cell " + Cell(x, y) + " has no block in the scene";
     }
   }
-  // The end-of-board count takes the leftovers away where they stand.
+  // A finished board is not settling: the bonus count takes its blocks away one by one.
   const bool counting = _boardEnds && _finished;
   if (!counting) {
     if (auto why = Packed(grid)) return "settled board not collapsed: " + *why;

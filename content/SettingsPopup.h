@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
+
+namespace content {
+
+// The settings popup: music and effects switches, the privacy choices and a close button,
+// on a SettingPop. UIManager destroys it on dismissal, so each gear press makes a new one.
+eng::Template SettingsPopupTemplate();
+
+// What a gear button does: a fresh settings popup on `canvas` (drawn above everything made
+// before it), fitted into the camera's view and presented through the scene's UIManager.
+// Nothing happens while one is presented already.
+void PresentSettings(eng::GameObject* canvas);
+
+// The layer UIManager shows behind the settings popup: dims the scene and swallows the taps
+// beside the popup, so nothing under it reacts. Hidden.
+eng::GameObject* MakeSettingsDimming(eng::GameObject* canvas);
+
+}  // namespace content

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace eng {
+class Sprite;
+}
+
+// The title scene's pictures (and the settings popup's), made by code like the rest of the
+// art: pixels are generated on first draw.
+namespace content::title_art {
+
+// The game's name in chunky letters, each in a block colour.
+const eng::Sprite* Logo();
+// A mode button's plate: position 0..3 (Classic, Timed, Moves, One Stage), selected or not.
+// Selected plates are deep enough for white captions; unselected ones pale for dark ones.
+const eng::Sprite* ModePlate(int position, bool selected);
+// Classic's icon: a target (the play scene's mode icon, too).
+const eng::Sprite* TargetIcon();
+// Round buttons with their pictogram.
+enum class Icon { Leaderboards, Achievements, Info, SoundOn, SoundOff, Settings, Quit };
+const eng::Sprite* IconButton(Icon icon);
+
+}  // namespace content::title_art

@@ -1,0 +1,57 @@
+#include "content/TitleLayout.h"
+
+#include <algorithm>
+
+namespace content {
+
+namespace {
+
+constexpr eng::Vec2 kPortrait{720, 1280};
+constexpr eng::Vec2 kLandscape{1400, 600};
+// From this width-to-height ratio on the screen is laid out side by side.
+constexpr float kLandscapeFrom = 1.3f;
+
+}  // namespace
+
+TitleLayout ComputeTitleLayout(int width, int height) {
+  TitleLayout l;
+  const float aspect =
+      width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.5625f;
+  l.landscape = aspect >= kLandscapeFrom;
+  const eng::Vec2 design = l.landscape ? kLandscape : kPortrait;
+  l.halfHeight = std::max(design.y * 0.5f, design.x * 0.5f / aspect);
+  l.halfWidth = l.halfHeight * aspect;
+  // What a longer screen adds above and below the design, shared out between the groups.
+  const float spare = l.halfHeight - design.y * 0.5f;
+  const float up = spare * 0.5f, down = -spare * 0.5f;
+  const auto icons = [&l](float cx, float y, float spacing) {
+    for (size_t i = 0; i < l.icons.size(); ++i) {
+      l.icons[i] = {cx + spacing * (static_cast<float>(i) - 2), y};
+    }
+  };
+  if (!l.landscape) {
+    l.logo = {0, 450 + up};
+    for (int i = 0; i < 4; ++i) {
+      l.modes[i] = {i % 2 == 0 ? -172.0f : 172.0f, i < 2 ? 215.0f : 85.0f};
+    }
+    l.modeText = {0, -15};
+    l.play = {0, -150};
+    icons(0, -330 + down * 0.6f, 140);
+    l.quit = {0, -490 + down};
+    l.moreGames = {1, 6};
+  } else {
+    constexpr float left = -360, right = 360;
+    l.logo = {left, 190 + up};
+    for (int i = 0; i < 4; ++i) {
+      l.modes[i] = {left + (i % 2 == 0 ? -170.0f : 170.0f), i < 2 ? 35.0f : -85.0f};
+    }
+    l.modeText = {left, -195 + down};
+    l.play = {right, 165 + up};
+    icons(right, 0, 132);
+    l.quit = {right, -160 + down};
+    l.moreGames = {2, 3};
+  }
+  return l;
+}
+
+}  // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Math.h"
+
+namespace content {
+
+// Where the title scene's parts stand for a screen size, in world units around the camera's
+// centre. Portrait screens stack everything in one column over a 720 × 1280 design; wide
+// screens (from 4:3 landscape on) put the name and the mode picker on the left, Play and the
+// buttons on the right, over 1400 × 600. The design always fits whole; room to spare on a
+// longer screen goes between the top, middle and bottom groups.
+struct TitleLayout {
+  bool landscape = false;
+  float halfHeight = 640, halfWidth = 360;  // the camera's view
+  eng::Vec2 logo, modes[4], modeText, play, quit;
+  std::array<eng::Vec2, 5> icons;  // leaderboards, achievements, info, sound, settings
+  eng::Vec2 moreGames;             // the more-games popup's layout: columns × rows of games
+};
+
+TitleLayout ComputeTitleLayout(int width, int height);
+
+// Sizes shared by both arrangements.
+inline constexpr eng::Vec2 kLogoSize{600, 188};
+inline constexpr eng::Vec2 kModeSize{330, 112};
+inline constexpr eng::Vec2 kPlaySize{440, 130};
+inline constexpr float kIconSize = 112;
+inline constexpr eng::Vec2 kQuitSize{300, 104};
+inline constexpr float kModeTextWidth = 700;
+
+}  // namespace content

@@ -1,0 +1,94 @@
+#include <string>
+
+#include "content/Art.h"
+#include "content/SceneKit.h"
+#include "content/TitleSceneParts.h"
+#include "engine/ui/Image.h"
+#include "frontend/SiblingGames.h"
+
+namespace content {
+
+using eng::GameObject;
+using eng::Vec2;
+
+namespace {
+
+TitlePopup Panel(const std::string& name, GameObject* canvas, Vec2 size, const std::string& title) {
+  TitlePopup p;
+  p.root = kit::Make(name, canvas, {0, 0, 0});
+  p.panel = kit::Make("Panel", p.root, {0, 0, 0});
+  kit::AddImage(p.panel, art::PopupPanel(), size, kit::kWhite, true);
+  kit::TextObject("Title", p.panel, {0, size.y * 0.5f - 72, 0}, title, 52, kit::kPanelTitle,
+                  {size.x - 40, 70});
+  p.root->SetActive(false);
+  return p;
+}
+
+// A handler of the title controller, reached through a handle that knows it may be gone.
+template <class F>
+std::function<void()> Call(eng::Handle<TitleMain> main, F handler) {
+  return [main, handler] {
+    if (TitleMain* m = main.get()) (m->*handler)();
+  };
+}
+
+}  // namespace
+
+TitlePopup BuildQuitPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
+  TitlePopup p = Panel("gameQuitPop", canvas, {600, 420}, "QUIT GAME?");
+  kit::TextObject("Message", p.panel, {0, 40, 0}, "Do you want to stop playing?", 40,
+                  kit::kPanelText, {540, 110});
+  kit::MakeButton("QuitConfirmButton", p.panel, {-135, -120, 0}, art::ButtonStyle::Red, {250, 104},
+                  "QUIT", "OnQuitConfirmButton", Call(main, &TitleMain::OnQuitConfirmButton));
+  kit::MakeButton("QuitCancelButton", p.panel, {135, -120, 0}, art::ButtonStyle::Grey, {250, 104},
+                  "CANCEL", "OnQuitCancelButton", Call(main, &TitleMain::OnQuitCancelButton));
+  return p;
+}
+
+TitlePopup BuildContinuePopup(GameObject* canvas, eng::Handle<TitleMain> main) {
+  TitlePopup p = Panel("continuePop", canvas, {600, 500}, "CONTINUE?");
+  kit::TextObject("Message", p.panel, {0, 95, 0}, "Go on from stage", 40, kit::kPanelText,
+                  {540, 56});
+  kit::TextObject("Stage Lb", p.panel, {0, 5, 0}, "1", 96, kit::kPanelTitle, {400, 110});
+  kit::MakeButton("YesButton", p.panel, {-135, -150, 0}, art::ButtonStyle::Green, {250, 104}, "YES",
+                  "OnYesOfContinueStage", Call(main, &TitleMain::OnYesOfContinueStage));
+  kit::MakeButton("NoButton", p.panel, {135, -150, 0}, art::ButtonStyle::Grey, {250, 104},
+                  "NEW RUN", "OnNoOfContinueStage", Call(main, &TitleMain::OnNoOfContinueStage));
+  return p;
+}
+
+TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
+                               std::vector<GameObject*>& cards) {
+  // Sized for one column of six; the fitter resizes it for two columns of three.
+  TitlePopup p = Panel("moreGamePop", canvas, {680, 1000}, "MORE GAMES");
+  using Handler = void (TitleMain::*)();
+  static constexpr Handler kStore[6] = {
+      &TitleMain::OnMoreGameButton1, &TitleMain::OnMoreGameButton2, &TitleMain::OnMoreGameButton3,
+      &TitleMain::OnMoreGameButton4, &TitleMain::OnMoreGameButton5, &TitleMain::OnMoreGameButton6};
+  static constexpr Handler kAppStore[6] = {&TitleMain::OnMoreGameButton1_ios,
+                                           nullptr,
+                                           nullptr,
+                                           &TitleMain::OnMoreGameButton4_ios,
+                                           &TitleMain::OnMoreGameButton5_ios,
+                                           &TitleMain::OnMoreGameButton6_ios};
+  static constexpr const char* kAppStoreNames[6] = {
+      "OnMoreGameButton1_ios", "", "", "OnMoreGameButton4_ios", "OnMoreGameButton5_ios",
+      "OnMoreGameButton6_ios"};
+  cards.clear();
+  for (size_t i = 0; i < kSiblingGames.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    GameObject* card = kit::Make("Game" + n, p.panel, {0, 0, 0});
+    kit::MakeButton("MoreGameButton" + n, card, {-70, 0, 0}, art::ButtonStyle::Blue, {440, 100},
+                    kSiblingGames[i].name, "OnMoreGameButton" + n, Call(main, kStore[i]));
+    if (kAppStore[i]) {
+      kit::MakeButton("MoreGameButton" + n + "_ios", card, {225, 0, 0}, art::ButtonStyle::Grey,
+                      {130, 100}, "iOS", kAppStoreNames[i], Call(main, kAppStore[i]));
+    }
+    cards.push_back(card);
+  }
+  kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
+                  "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  return p;
+}
+
+}  // namespace content

@@ -1,0 +1,189 @@
+#include "content/TitleScene.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Art.h"
+#include "content/SceneKit.h"
+#include "content/SettingsPopup.h"
+#include "content/TitleArt.h"
+#include "content/TitleLayoutFit.h"
+#include "content/TitleSceneParts.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "frontend/Fading.h"
+#include "frontend/ModeSelect.h"
+#include "frontend/PopupManager.h"
+#include "frontend/TitleMain.h"
+#include "frontend/UIManager.h"
+
+namespace content {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+constexpr float kBackgroundZ = 100.0f;
+using title_art::Icon;
+
+// A round picture button bound to `handler`.
+eng::Button* IconButton(const std::string& name, GameObject* parent, Icon icon,
+                        const std::string& handler, std::function<void()> onClick) {
+  GameObject* go = kit::Make(name, parent, {0, 0, 0});
+  kit::AddImage(go, title_art::IconButton(icon), {kIconSize, kIconSize}, kit::kWhite, true);
+  auto* b = go->AddComponent<eng::Button>();
+  b->handler = handler;
+  b->onClick = std::move(onClick);
+  return b;
+}
+
+template <class F>
+std::function<void()> Call(eng::Handle<TitleMain> main, F handler) {
+  return [main, handler] {
+    if (TitleMain* m = main.get()) (m->*handler)();
+  };
+}
+
+constexpr const char* kModeButtonNames[4] = {"ClassicButton", "TimedButton", "MovesButton",
+                                             "OneStageButton"};
+constexpr const char* kModeCaptions[4] = {"CLASSIC", "TIMED", "MOVES", "1 STAGE"};
+
+const eng::Sprite* ModeIconOf(int position) {
+  return position == 0 ? title_art::TargetIcon() : art::ModeIcon(position + 1);
+}
+
+}  // namespace
+
+void BuildTitleScene() {
+  std::vector<GameObject*> roots;
+  GameObject* camGo = kit::MakeRoot("Main Camera", {0, 0, -10});
+  auto* cam = camGo->AddComponent<eng::Camera>();
+  cam->backgroundColor = Color::FromBytes(143, 190, 245);
+  roots.push_back(camGo);
+
+  GameObject* bg = kit::MakeRoot("bgObject", {0, 0, kBackgroundZ});
+  eng::SpriteRenderer* bgPicture =
+      kit::SpriteObject("Background Picture", bg, {0, 0, 0}, art::Background(), {720, 1280}, -100);
+  roots.push_back(bg);
+
+  // The controller first, so that its start-up and frame step come before the rest.
+  GameObject* mainGo = kit::MakeRoot("Main", {0, 0, 0});
+  auto* title = mainGo->AddComponent<TitleMain>();
+  auto* popups = mainGo->AddComponent<PopupManager>();
+  auto* uiManager = mainGo->AddComponent<UIManager>();
+  auto* fading = mainGo->AddComponent<Fading>();
+  fading->fadeOutTexture = art::FadeCover();
+  roots.push_back(mainGo);
+  const eng::Handle<TitleMain> main(title);
+
+  GameObject* canvas = kit::MakeRoot("Canvas", {0, 0, 0});
+  canvas->AddComponent<eng::Canvas>();
+  roots.push_back(canvas);
+
+  GameObject* fitGo = kit::MakeRoot("Layout", {0, 0, 0});
+  auto* fit = fitGo->AddComponent<TitleLayoutFit>();
+  fit->background = bgPicture;
+  roots.push_back(fitGo);
+
+  fit->logo =
+      kit::ImageObject("Logo", canvas, {0, 0, 0}, title_art::Logo(), kLogoSize)->gameObject();
+
+  // The mode picker: four plates with an icon and a caption; the picker swaps the plates.
+  GameObject* pickerGo = kit::Make("ModeSelect", canvas, {0, 0, 0});
+  auto* picker = pickerGo->AddComponent<ModeSelect>();
+  const eng::Handle<ModeSelect> pickerRef(picker);
+  for (int i = 0; i < 4; ++i) {
+    GameObject* b = kit::Make(kModeButtonNames[i], pickerGo, {0, 0, 0});
+    kit::AddImage(b, title_art::ModePlate(i, false), kModeSize, kit::kWhite, true);
+    auto* button = b->AddComponent<eng::Button>();
+    button->handler = "OnModeButtonClicked";
+    button->argument = std::to_string(i);
+    button->onClick = [pickerRef, sender = eng::Handle<GameObject>(b)] {
+      if (ModeSelect* m = pickerRef.get()) m->OnModeButtonClicked(sender.get());
+    };
+    kit::ImageObject("Icon", b, {-112, 0, 0}, ModeIconOf(i), {80, 80});
+    kit::OutlinedText("Caption", b, {48, 2, 0}, kModeCaptions[i], 40, kit::kWhite, kit::kShadow,
+                      {220, 60});
+    picker->modeButtons.emplace_back(b);
+    picker->selectedSprite.push_back(title_art::ModePlate(i, true));
+    picker->unselectedSprite.push_back(title_art::ModePlate(i, false));
+    fit->modes[static_cast<size_t>(i)] = b;
+  }
+  picker->modeText =
+      kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 60});
+  fit->modeText = picker->modeText->gameObject();
+
+  fit->play = kit::MakeButton("PlayButton", canvas, {0, 0, 0}, art::ButtonStyle::Green, kPlaySize,
+                              "PLAY", "OnPlayButton", Call(main, &TitleMain::OnPlayButton))
+                  ->gameObject();
+
+  // The row of round buttons: leaderboards, achievements, info, sound, settings.
+  fit->icons[0] = IconButton("RankingButton", canvas, Icon::Leaderboards, "OnRankingButton",
+                             Call(main, &TitleMain::OnRankingButton))
+                      ->gameObject();
+  fit->icons[1] = IconButton("AchievementButton", canvas, Icon::Achievements, "OnAchievementButton",
+                             Call(main, &TitleMain::OnAchievementButton))
+                      ->gameObject();
+  fit->icons[2] = IconButton("InfoButton", canvas, Icon::Info, "OnInfoButton",
+                             Call(main, &TitleMain::OnInfoButton))
+                      ->gameObject();
+  GameObject* toggleGo = kit::Make("soundToggle", canvas, {0, 0, 0});
+  auto* toggle = toggleGo->AddComponent<eng::Toggle>();
+  toggle->handler = "OnSoundToggle";
+  toggle->SetIsOn(false, false);
+  toggle->onValueChanged = [main](bool on) {
+    if (TitleMain* m = main.get()) m->OnSoundToggle(on);
+  };
+  kit::AddImage(toggleGo, art::White(), {kIconSize, kIconSize}, Color{1, 1, 1, 0}, true);
+  kit::ImageObject("Background", toggleGo, {0, 0, 0}, title_art::IconButton(Icon::SoundOn),
+                   {kIconSize, kIconSize});
+  fit->icons[3] = toggleGo;
+  fit->icons[4] = IconButton("SettingsButton", canvas, Icon::Settings, "OnSettingsButton",
+                             [canvasRef = eng::Handle<GameObject>(canvas)] {
+                               PresentSettings(canvasRef.get());
+                             })
+                      ->gameObject();
+  fit->quit = kit::MakeButton("QuitButton", canvas, {0, 0, 0}, art::ButtonStyle::Grey, kQuitSize,
+                              "QUIT", "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
+                  ->gameObject();
+
+  const kit::PopupOverlay overlay =
+      kit::MakePopupOverlay(canvas, "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  const TitlePopup quitPop = BuildQuitPopup(canvas, main);
+  const TitlePopup continuePop = BuildContinuePopup(canvas, main);
+  std::vector<GameObject*> cards;
+  const TitlePopup moreGames = BuildMoreGamesPopup(canvas, main, cards);
+  for (const TitlePopup* p : {&quitPop, &continuePop, &moreGames})
+    fit->panels.emplace_back(p->panel);
+  fit->moreGamesPicture = moreGames.panel->GetComponent<eng::Image>();
+  fit->moreGamesTitle = moreGames.panel->Find("Title");
+  fit->moreGamesClose = moreGames.panel->Find("CloseButton");
+  for (GameObject* c : cards) fit->moreGamesCards.emplace_back(c);
+  // The settings popups come later, each on top of everything made so far.
+  GameObject* settingsDimming = MakeSettingsDimming(canvas);
+
+  title->soundToggle = toggle;
+  title->continuePop = continuePop.root;
+  title->gameQuitPop = quitPop.root;
+  title->moreGamePop = moreGames.root;
+  title->soundOnImage = title_art::IconButton(Icon::SoundOn);
+  title->soundOffImage = title_art::IconButton(Icon::SoundOff);
+  popups->dimmingPop = overlay.dimming;
+  popups->hiddenButton = overlay.catcher;
+  uiManager->popup_dimming = settingsDimming;
+
+  cam->fitToScreen = [fitRef = eng::Handle<TitleLayoutFit>(fit)] {
+    if (TitleLayoutFit* f = fitRef.get()) f->Fit();
+  };
+  for (GameObject* root : roots) root->SetActive(true);
+  // Arranged before the first picture (the camera is active now).
+  fit->Fit();
+}
+
+}  // namespace content

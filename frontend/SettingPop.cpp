@@ -1,0 +1,67 @@
+#include "frontend/SettingPop.h"
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "frontend/UIManager.h"
+
+namespace {
+
+const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+
+eng::Toggle* ToggleOf(const eng::GameObject& root, const char* child) {
+  const eng::GameObject* go = root.Find(child);
+  return go ? go->GetComponent<eng::Toggle>() : nullptr;
+}
+
+}  // namespace
+
+void SettingPop::FindSwitches() {
+  if (!bgmCheckBox) bgmCheckBox = ToggleOf(*gameObject(), "BGM checkbox");
+  if (!sfxCheckBox) sfxCheckBox = ToggleOf(*gameObject(), "SFX checkbox");
+}
+
+void SettingPop::Start() {
+  FindSwitches();
+  if (!bgmCheckBox || !sfxCheckBox) {
+    eng::Log::Error("SettingPop: the popup has no \"BGM checkbox\" or \"SFX checkbox\" switch");
+  }
+  const eng::Audio& audio = eng::Audio::Get();
+  const bool bgmOn = audio.musicVolume() > 0;
+  const bool sfxOn = audio.BusVolume("SFX") > 0;
+  eng::Log::Info(std::string("BGM On : ") + TrueFalse(bgmOn));
+  eng::Log::Info(std::string("SFX On : ") + TrueFalse(sfxOn));
+  if (eng::Toggle* t = bgmCheckBox.get()) t->SetIsOn(bgmOn, false);
+  if (eng::Toggle* t = sfxCheckBox.get()) t->SetIsOn(sfxOn, false);
+}
+
+void SettingPop::OnBGMToggle() {
+  FindSwitches();
+  const eng::Toggle* t = bgmCheckBox.get();
+  if (!t) return;
+  const bool on = t->isOn();
+  eng::Log::Info(std::string("OnBGMToggle : ") + TrueFalse(on));
+  const float volume = on ? bgmOnVolume : 0.0f;
+  eng::Audio& audio = eng::Audio::Get();
+  audio.SetMusicVolume(volume);
+  audio.StoreMusicVolume(volume);
+}
+
+void SettingPop::OnSFXToggle() {
+  FindSwitches();
+  const eng::Toggle* t = sfxCheckBox.get();
+  if (!t) return;
+  const bool on = t->isOn();
+  eng::Log::Info(std::string("OnSFXToggle : ") + TrueFalse(on));
+  const float volume = on ? sfxOnVolume : 0.0f;
+  eng::Audio& audio = eng::Audio::Get();
+  audio.SetBusVolume("SFX", volume);
+  audio.StoreBusVolume("SFX", volume);
+}
+
+void SettingPop::OnCloseButton() {
+  eng::Log::Info("OnCloseButton");
+  if (UIManager* ui = UIManager::instance()) ui->Popoff();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Handle.h"
+#include "engine/ui/Button.h"
+
+// The settings popup: separate switches for music (the playlist's master volume) and effects
+// (the "SFX" bus), each stored in the mixer's persistent settings. A switch that is on means
+// sound on. Presented through UIManager, which destroys it on dismissal.
+class SettingPop : public eng::Behaviour {
+ public:
+  static constexpr float bgmOnVolume = 0.5f;
+  static constexpr float sfxOnVolume = 1.0f;
+
+  // Found at start: the toggles of the children "BGM checkbox" and "SFX checkbox".
+  eng::Handle<eng::Toggle> bgmCheckBox;
+  eng::Handle<eng::Toggle> sfxCheckBox;
+
+  // Takes the switches and shows the live volumes on them, without switching anything.
+  void Start() override;
+
+  void OnBGMToggle();
+  void OnSFXToggle();
+  void OnCloseButton();
+
+ private:
+  // A switch flipped before the popup's start still reaches its handler.
+  void FindSwitches();
+};

@@ -1,0 +1,63 @@
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "frontend/ModeSelect.h"
+#include "frontend/SettingPop.h"
+#include "frontend/TitleMain.h"
+#include "frontend/UIManager.h"
+#include "play/GameModes.h"
+#include "tools/driver/Driver.h"
+
+namespace driver {
+
+namespace {
+
+Json TitleState(const TitleMain& t) {
+  Json s = Json::object();
+  s["gameMode"] = ModeInfo(t.gameMode).name;
+  const ModeSelect* picker = eng::World::Get().FindObjectOfType<ModeSelect>();
+  s["selectedMode"] = picker ? Json(picker->selectedIndex()) : Json(nullptr);
+  const eng::Toggle* toggle = t.soundToggle.get();
+  s["soundToggle"] = toggle ? Json(toggle->isOn()) : Json(nullptr);
+  s["initialSceneLoaded"] = TitleMain::initialSceneLoaded;
+  s["moreGamesShown"] = TitleMain::moreGamesShown;
+  s["leaving"] = t.leaving();
+  Json pending = Json::array();
+  for (const char* step : {"doAutoLogin", "lateAudioSetting", "showMoreGamesPop"}) {
+    if (t.IsInvoking(step)) pending.push_back(step);
+  }
+  s["pending"] = std::move(pending);
+  return s;
+}
+
+// The settings popup that UIManager presents, if any: its switches as the player sees them.
+Json SettingsState() {
+  const UIManager* ui = UIManager::ui_instance.get();
+  const eng::GameObject* pop = ui && ui->popupShown ? ui->currentPop.get() : nullptr;
+  const SettingPop* settings = pop ? pop->GetComponent<SettingPop>() : nullptr;
+  if (!settings) return nullptr;
+  const eng::Toggle* bgm = settings->bgmCheckBox.get();
+  const eng::Toggle* sfx = settings->sfxCheckBox.get();
+  return {{"music", bgm ? Json(bgm->isOn()) : Json(nullptr)},
+          {"effects", sfx ? Json(sfx->isOn()) : Json(nullptr)}};
+}
+
+}  // namespace
+
+void RegisterTitleCommands(Driver& driver) {
+  driver.AddStatePart([](Json& s) {
+    if (const TitleMain* t = TitleMain::current.get()) s["title"] = TitleState(*t);
+    s["settings"] = SettingsState();
+    // What the mixer's persistent settings hold beside the live volumes.
+    const eng::Audio& audio = eng::Audio::Get();
+    Json stored = Json::object();
+    for (const auto& [name, v] : audio.storedBuses()) stored[name] = Driver::Round(v);
+    const std::optional<float> music = audio.storedMusic();
+    s["audio"]["stored"] = {{"buses", std::move(stored)},
+                            {"music", music ? Json(Driver::Round(*music)) : Json(nullptr)}};
+  });
+}
+
+}  // namespace driver
