@@ -279,20 +279,8 @@ bool SoakGame::Relaunch() {
   _chaos.UseReset();
   if (!Launch()) return false;
   _relaunched = true;
-  _comeBackIn = -1;
   if (expect) {
-    std::string error;
-    const Json& stored = _store.last();
-    std::optional<SavedRun> run;
-    if (stored.contains(SavedRun::kMarkerKey)) {
-      run = SavedRun::Decode(
-          [&stored](std::string_view key) -> std::optional<int32_t> {
-            const auto it = stored.find(std::string(key));
-            if (it == stored.end() || !it->is_number_integer()) return std::nullopt;
-            return it->get<int32_t>();
-          },
-          &error);
-    }
+    const std::optional<SavedRun> run = StoredRun();
     if (!run) {
       Fail("relaunch: the Classic run in play (stage " + std::to_string(expect->stage) + ", " +
            std::to_string(expect->score) + " points) was not saved");
@@ -311,33 +299,64 @@ bool SoakGame::Relaunch() {
   return true;
 }
 
-void SoakGame::ComeBack(std::vector<std::string>& lines, bool afterRelaunch) {
-  std::string mode = _lastMode;
-  if (!afterRelaunch || _rng.Below(4) == 0) mode = kModes[_rng.Below(4)];
-  bool cont = false;
-  _continuing.reset();
-  if (mode == "classic" && _store.HasSavedRun()) {
-    cont = _rng.Unit() < (afterRelaunch ? 0.85 : 0.5);
-    if (cont) {
-      const Json& stored = _store.last();
-      std::string error;
-      _continuing = SavedRun::Decode(
-          [&stored](std::string_view key) -> std::optional<int32_t> {
-            const auto it = stored.find(std::string(key));
-            if (it == stored.end() || !it->is_number_integer()) return std::nullopt;
-            return it->get<int32_t>();
-          },
-          &error);
-    }
-  } else {
-    // Asking to continue with nothing saved starts a new run.
-    cont = _launches > 1 && _rng.Below(10) == 0;
+std::optional<SavedRun> SoakGame::StoredRun() const {
+  const Json& stored = _store.last();
+  if (!stored.contains(SavedRun::kMarkerKey)) return std::nullopt;
+  std::string error;
+  return SavedRun::Decode(
+      [&stored](std::string_view key) -> std::optional<int32_t> {
+        const auto it = stored.find(std::string(key));
+        if (it == stored.end() || !it->is_number_integer()) return std::nullopt;
+        return it->get<int32_t>();
+      },
+      &error);
+}
+
+void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
+  const auto title = state.find("title");
+  if (title == state.end() || !title->is_object() || Bool(*title, "leaving")) return;
+  if (_wait > 0) {
+    --_wait;
+    return;
   }
-  lines.push_back("mode " + mode);
-  lines.push_back(cont ? "continue 1" : "continue 0");
-  lines.emplace_back("load 1");
-  _lastMode = mode;
-  _comeBackIn = -2;
+  // The settings popup lies over everything: closed first.
+  const auto settings = state.find("settings");
+  if (settings != state.end() && settings->is_object()) {
+    lines.emplace_back("press OnCloseButton");
+    _wait = _rng.Below(20);
+    return;
+  }
+  const auto popup = state.find("popup");
+  const std::string current = popup != state.end() && popup->is_object()
+                                  ? Str(*popup, "current")
+                                  : std::string();
+  if (current == "continuePop") {
+    // After a relaunch the player mostly goes on with the run.
+    if (_rng.Unit() < (_relaunched ? 0.85 : 0.5)) {
+      _continuing = StoredRun();
+      lines.emplace_back("press OnYesOfContinueStage");
+    } else {
+      lines.emplace_back("press OnNoOfContinueStage");
+    }
+    _wait = 10 + _rng.Below(30);
+    return;
+  }
+  if (!current.empty()) {
+    // The quit prompt is cancelled, the more-games popup closed.
+    lines.emplace_back(current == "gameQuitPop" ? "press OnQuitCancelButton"
+                                                : "press OnHiddenButton");
+    _wait = _rng.Below(30);
+    return;
+  }
+  if (_comeBackIn < 0) _comeBackIn = 1 + _rng.Below(40);
+  if (--_comeBackIn > 0) return;
+  // A mode, then Play; after a relaunch mostly the mode played before.
+  if (!_relaunched || _rng.Below(4) == 0) _lastMode = _rng.Below(4);
+  lines.push_back("press OnModeButtonClicked " + std::to_string(_lastMode));
+  lines.emplace_back("press OnPlayButton");
+  _continuing.reset();
+  _comeBackIn = -1;
+  _wait = 20 + _rng.Below(40);
 }
 
 void SoakGame::BeginRound(const std::string& mode, int baseScore) {
@@ -415,6 +434,8 @@ bool SoakGame::Events(const Json& state, const Json& events) {
       if (!handOver()) return false;
       if (index == 1) {
         BeginRound(mode, 0);
+        // Loaded at the end of this frame: the controller starts in the next.
+        _starting = true;
       } else {
         if (_round && !_round->checks.leaving()) {
           Fail("the title scene came while a game was in play");
@@ -445,6 +466,9 @@ bool SoakGame::Events(const Json& state, const Json& events) {
         Fail(why);
         return false;
       }
+    } else if (t == "quit") {
+      // The player quit from the title: the process ends, and the player launches it again.
+      _quit = true;
     } else if (t == "achievement") {
       if (!KnownAchievement(Str(e, "id")) || e.value("progress", 0.0) != 100.0) {
         Fail("achievement report " + e.dump());
@@ -469,7 +493,13 @@ bool SoakGame::Events(const Json& state, const Json& events) {
     }
     _recorded.reset();
   }
-  if (_round) {
+  if (_round && _starting) {
+    _starting = false;
+    if (auto why = _round->checks.Hear(rest)) {
+      Fail(*why);
+      return false;
+    }
+  } else if (_round) {
     const BlockScan scan = BlockScan::Take();
     if (auto why = _round->checks.AfterFrame(state, rest, scan)) {
       Fail(*why);
@@ -582,9 +612,7 @@ std::optional<board::Cell> SoakGame::WeakMove(const board::Grid& grid) {
 
 void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
   if (state.value("scene", -1) == 0) {
-    // The title scene: the player picks a mode and plays after a moment.
-    if (_comeBackIn == -1) _comeBackIn = 1 + _rng.Below(40);
-    if (_comeBackIn > 0 && --_comeBackIn == 0) ComeBack(lines, _relaunched);
+    TitleAct(state, lines);
     return;
   }
   const Json* playIt = PlayOf(state);
@@ -666,12 +694,7 @@ SoakGame::Report SoakGame::Play() {
     std::filesystem::create_directories(_dataDir, ec);
   }
   std::vector<std::string> lines;
-  if (Launch()) {
-    ComeBack(lines, false);
-    for (const std::string& line : lines) {
-      if (!Send(line, true)) break;
-    }
-  }
+  Launch();
   const long long allFrames = 20LL * _options.frameCap;
   while (_report.ok && !_ended && _frame < allFrames) {
     if (!Frame()) break;
@@ -692,7 +715,8 @@ SoakGame::Report SoakGame::Play() {
       }
     }
     if (!sent) break;
-    if (special == Chaos::Special::Relaunch && !Relaunch()) break;
+    if ((special == Chaos::Special::Relaunch || _quit) && !Relaunch()) break;
+    _quit = false;
   }
   if (_report.ok && !_ended) {
     Fail("dead end: no game ended within " + std::to_string(allFrames) + " frames");

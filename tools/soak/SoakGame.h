@@ -72,8 +72,11 @@ class SoakGame {
   bool Launch();
   // The app is killed in the background and launched again.
   bool Relaunch();
-  // Lines that take the player from the title scene into a game.
-  void ComeBack(std::vector<std::string>& lines, bool afterRelaunch);
+  // The player at the title scene: closes what is in the way, answers the continue prompt,
+  // picks a mode and plays.
+  void TitleAct(const Json& state, std::vector<std::string>& lines);
+  // The Classic run the store holds for a continue.
+  std::optional<SavedRun> StoredRun() const;
   void BeginRound(const std::string& mode, int baseScore);
 
   // Runs one frame and judges it; false when the game is over (ended or broken).
@@ -113,11 +116,11 @@ class SoakGame {
   // The player's plan: the cell just highlighted, to be tapped again; frames to wait.
   std::optional<board::Cell> _intent;
   int _wait = 0;
-  // At the title scene: frames until the player plays again (-1: not waiting).
+  // At the title scene: frames until the player picks a mode and plays (-1: not counting).
   int _comeBackIn = -1;
   bool _relaunched = false;
-  std::string _lastMode = "classic";
-  // The run a continued game must restore (read from the store when the player asked).
+  int _lastMode = 0;  // the title's mode button last pressed
+  // The run a continued game must restore (read from the store when the player said yes).
   std::optional<SavedRun> _continuing;
   bool _checkRestore = false;
   // Frames of the current board (or Timed or Move game) in which the player could play, and
@@ -139,6 +142,10 @@ class SoakGame {
   bool _considering = false;
   // The relaunch comes straight from play (the app went to the background just now).
   bool _relaunchFromPlay = false;
+  // The play scene was loaded at the end of this frame; its controller has not started.
+  bool _starting = false;
+  // The game asked to quit this frame.
+  bool _quit = false;
 };
 
 }  // namespace soak
