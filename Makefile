@@ -5,8 +5,8 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
-.PHONY: deps play test build-release build-debug build-tsan tsan bench format-check tidy demo layers \
-	fuzz soak web web-deps test-web bench-web
+.PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
+	demo layers fuzz soak web web-deps test-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,7 @@ test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
+	$(MAKE) --no-print-directory tsan-tests
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
 
@@ -56,6 +57,13 @@ fuzz: deps
 
 tsan: build-tsan
 	bash scripts/run-tests.sh tsan
+
+# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, in one
+# process: a small addition to `make test`.
+tsan-tests: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target bp_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests
 
 bench: build-release web
 	./build/release/bench/bp_bench

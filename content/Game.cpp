@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "services/AdManager.h"
 
 namespace content {
 
@@ -34,6 +35,7 @@ void StopGame() {
   Main::gameMode = GameMode::Classic;
   Main::continueMode = false;
   TitleMain::ResetProcessState();
+  AdManager::ResetProcessState();
 }
 
 }  // namespace content

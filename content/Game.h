@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "play/GameMode.h"
@@ -22,6 +23,12 @@ struct GameOptions {
   // The desktop and web builds' game services: a local player, records in the data folder.
   // Off, the process keeps whatever is installed (the driver installs its scripted one).
   bool localGameServices = false;
+  // The desktop and web builds' other platform SDKs (ads and consent, review, native
+  // dialogs), drawn in the window. Off, the process keeps whatever is installed (the driver
+  // installs its scripted ones). `wakeMainLoop` (any thread) wakes a loop waiting for input
+  // when they hand it work.
+  bool localPlatform = false;
+  std::function<void()> wakeMainLoop;
 };
 
 // Everything a freshly started process does before its first frame: the stores, the audio

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
+#include "services/AdManager.h"
 
 namespace content {
 
@@ -21,7 +22,14 @@ bool GameApp::Init(const GameOptions& options, eng::Backend& backend) {
     RegisterGameServicesEntries(*_games);
     sdk::GameServices::Install(_games.get());
   }
+  if (options.localPlatform) {
+    // Its consent choice lives beside the stores, in the player's data folder.
+    _platform = std::make_unique<sdk::LocalPlatform>(options.dataDir, options.wakeMainLoop);
+    _platform->Install();
+  }
   StartGame(options);
+  // Straight into play, the player skips the title scene, which makes the ad service.
+  if (options.firstScene == 1) AdManager::CreateIfMissing();
   if (_games) {
     const auto& dir = eng::Prefs::dataDir();
     _games->Open(
@@ -55,6 +63,7 @@ void GameApp::Shutdown() {
     sdk::GameServices::Install(nullptr);
     _games.reset();
   }
+  _platform.reset();
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "engine/app/Backend.h"
 #include "engine/app/Engine.h"
 #include "sdk/games/LocalGameServices.h"
+#include "sdk/platform/LocalPlatform.h"
 
 namespace content {
 
@@ -45,6 +46,7 @@ class GameApp {
  private:
   std::unique_ptr<eng::Engine> _engine;
   std::unique_ptr<sdk::LocalGameServices> _games;
+  std::unique_ptr<sdk::LocalPlatform> _platform;
 };
 
 }  // namespace content

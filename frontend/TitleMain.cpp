@@ -13,6 +13,7 @@
 #include "frontend/SoundManager.h"
 #include "frontend/UIManager.h"
 #include "sdk/games/GameServices.h"
+#include "services/AdManager.h"
 
 // Start-up, step one: as soon as the controller exists, on every visit.
 void TitleMain::Awake() {
@@ -26,8 +27,8 @@ void TitleMain::Awake() {
 
 // Start-up, step two: just before the first frame.
 void TitleMain::Start() {
-  // The ad service, made once per process (it keeps its object across scene changes), comes
-  // with the platform services: AdManager::CreateIfMissing().
+  // The ad service, made once per process: it keeps its object across scene changes.
+  AdManager::CreateIfMissing();
   eng::Audio::Get().Play(bgm_name, 1.0f);
   Invoke("doAutoLogin", 0.5f, &TitleMain::doAutoLogin);
   if (initialSceneLoaded) {

@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "play/PlayServices.h"
+#include "services/AdManager.h"
 
 void Main::SetContent(const MainContent& content) { static_cast<MainContent&>(*this) = content; }
 
@@ -20,7 +20,7 @@ void Main::Awake() {
   }
   // The mixer has no listener volume of its own apart from the buses; nothing lowers it, so
   // it is at full volume already.
-  PlayServices::Get().ShowBannerAd();
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowBannerAd();
   if (eng::Toggle* t = soundToggle.get()) {
     // The switch only reflects the stored state here; nothing is switched.
     t->SetIsOn(eng::Audio::Get().BusVolume("SFX") <= 0, false);

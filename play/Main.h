@@ -12,6 +12,7 @@
 //   MainStages.cpp    Classic stage progression
 //   MainBonus.cpp     end of board and bonus
 //   MainResults.cpp   achievements and the end of a game, best scores, leaderboards
+//   MainRetry.cpp     the Classic retry offer after a failed stage
 //   MainProgress.cpp  saved runs, going to the background, restart, leaving
 // What differs between the modes is read from the table of play/GameModes.h; the rules
 // themselves (group search, pop order, falls, columns, end of board, scores) are the plain
@@ -247,6 +248,16 @@ class Main : public eng::Behaviour, public MainContent {
   // Leaderboard of a mode; empty for an unknown mode.
   static std::string_view LeaderboardId(GameMode mode);
 
+  // ---- Retry offer ----
+  eng::Routine ShowRetryPopUp();
+  void OnRetryAccepted(const std::string& message);
+  void OnRetryDeclined(const std::string& message);
+  // The reward handler. It runs on the ads SDK's thread, so it touches no state of the scene:
+  // it logs and hands ShowRewardSuccess of the controller `self` to the main thread.
+  static void OnRetryRewardEarned(eng::Handle<Main> self);
+  void ShowRewardSuccess();
+  void RestartCurrentStage(const std::string& message);
+
   // ---- Saved progress and leaving the game ----
   void OnApplicationPause(bool pause) override;
   void OnDisable() override;
@@ -273,6 +284,12 @@ class Main : public eng::Behaviour, public MainContent {
   bool _gameOverPopRequested = false;
   // The player is leaving for the title scene.
   bool _leaving = false;
+  // Where the retry offer stands. Each step takes only the answer it waits for, so a late or
+  // repeated report (an ad closing after its reward, a dialog answered twice) changes nothing.
+  enum class RetryStep : uint8_t { None, Offered, Watching, Rewarded };
+  RetryStep _retryStep = RetryStep::None;
+  // The offer ends without a retry: the end of the run.
+  void EndRetryOffer(const char* why);
   // Where the result banner and the mode number rest, as the scene placed them.
   eng::Vec3 _resultHome{};
   eng::Vec3 _modeNumberLocalHome{};

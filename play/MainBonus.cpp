@@ -119,8 +119,11 @@ eng::Routine Main::calculateBonusScore() {
         co_await eng::WaitSeconds{moveTime + 1.0f};
         returnResultBanner();
         co_await eng::WaitSeconds{moveTime + 0.5f};
-        // No retry offer is built in yet: a missed target ends the run.
-        StartRoutine("ClassicGameFinished", ClassicGameFinished());
+        if (_retry_remained) {
+          StartRoutine("ShowRetryPopUp", ShowRetryPopUp());
+        } else {
+          StartRoutine("ClassicGameFinished", ClassicGameFinished());
+        }
       }
       break;
     case GameMode::Timed:

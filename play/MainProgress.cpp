@@ -11,7 +11,7 @@
 #include "frontend/Fading.h"
 #include "frontend/PopupManager.h"
 #include "play/Main.h"
-#include "play/PlayServices.h"
+#include "services/AdManager.h"
 
 namespace {
 
@@ -175,6 +175,8 @@ void Main::CancelGame() {
   _popsInFlight = 0;
   _removing.clear();
   _gameOverPopRequested = false;
+  // An open retry offer belongs to the game that goes: its late answers do nothing.
+  _retryStep = RetryStep::None;
   userInputEnabled = true;
   _onProcessing = false;
   timedGameStarted = false;
@@ -278,7 +280,9 @@ eng::Routine Main::FadeToMainScene() {
   eng::SceneManager::LoadScene(0);
 }
 
-void Main::OnDisable() { PlayServices::Get().HideBannerAd(); }
+void Main::OnDisable() {
+  if (AdManager* ads = AdManager::instance.get()) ads->HideBannerAd();
+}
 
 // ---- The game-over popup stays ----
 

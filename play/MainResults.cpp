@@ -6,8 +6,8 @@
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
 #include "play/Main.h"
-#include "play/PlayServices.h"
 #include "sdk/games/GameServices.h"
+#include "services/AdManager.h"
 
 eng::Routine Main::ClassicGameFinished() { return routineForGameEnd(1.0f, nullptr); }
 eng::Routine Main::OneStageGameFinished() { return routineForGameEnd(1.0f, nullptr); }
@@ -32,7 +32,7 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   recordScore();
   showGameScore();
   submitGameScore();
-  PlayServices::Get().ShowFullBanner(2.0f, true);
+  if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2.0f, true);
 }
 
 void Main::showResultBanner(const eng::Sprite* sprite, eng::Vec3 to, std::string_view sound) {
@@ -104,6 +104,7 @@ void Main::OpenAchievement(const char* id) {
 
 void Main::showFullBannerFrequently() {
   adCalled += 1;
-  if (adFrequency > 0 && adCalled % adFrequency == 0)
-    PlayServices::Get().ShowFullBanner(0.0f, false);
+  if (adFrequency > 0 && adCalled % adFrequency == 0) {
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(0.0f, false);
+  }
 }

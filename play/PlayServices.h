@@ -1,21 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-// What the play scene asks of the platform services (ads, the sound switch). The services install
-// their implementation; until one is installed, and whenever the play scene runs without them (the
-// driver can load it directly), every call does nothing.
+// What the play scene asks of the sound switch. The sound service installs its
+// implementation; until one is installed, and whenever the play scene runs without it (the
+// driver can load it directly), the call does nothing. (The ads go to the ad service,
+// services/AdManager.h.)
 class PlayServices {
  public:
   virtual ~PlayServices() = default;
 
-  virtual void ShowBannerAd() {}
-  virtual void HideBannerAd() {}
-  virtual void ShowFullBanner(float delay, bool gameOver) {
-    (void)delay;
-    (void)gameOver;
-  }
   // The global sound switch (true: sound on).
   virtual void SetSoundOn(bool on) { (void)on; }
 

@@ -313,6 +313,8 @@ int main(int argc, char** argv) {
   game.mode = o.mode;
   game.continueRun = o.continueRun;
   game.localGameServices = true;
+  game.localPlatform = true;
+  game.wakeMainLoop = &eng::GlfwBackend::Wake;
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());

@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
   game.firstScene = kFirstScene;
   game.mode = o.mode;
   game.localGameServices = true;
+  // Ads, consent, review and dialogs in the page; the browser has no threads, so their
+  // completions come from the main loop.
+  game.localPlatform = true;
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
     return 1;

@@ -22,8 +22,12 @@ cpu_ticks() {
 
 now_ns() { date +%s%N; }
 
-# Starts the game in the background; sets GAME_PID. Logs go to $tmp/game.log.
+# Starts the game in the background; sets GAME_PID. Logs go to $tmp/game.log. The timings are
+# of the game, not of the first launch's consent form: the choice is made already (declined,
+# so no ad covers the board either).
 start_game() {
+  mkdir -p "$tmp/data"
+  [ -e "$tmp/data/consent.txt" ] || printf 'declined\n' >"$tmp/data/consent.txt"
   "$BLOCKPOP" --data-dir "$tmp/data" "$@" >"$tmp/game.log" 2>&1 &
   GAME_PID=$!
 }

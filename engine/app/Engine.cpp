@@ -40,6 +40,7 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
+  Input::RunFrameHooks();
 
   Time::SetPhase(FramePhase::Start);
   world.RunStarts();

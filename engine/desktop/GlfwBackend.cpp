@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,10 @@ extern char** environ;
 namespace eng {
 
 namespace {
+
+// GLFW is up: another thread may post it an empty event (the owner stops such threads before
+// the backend goes).
+std::atomic<bool> gWakeable{false};
 
 std::string gLastError;
 bool gOpened = false;
@@ -75,6 +80,7 @@ GlfwBackend::~GlfwBackend() {
     _renderer.reset();  // its GL objects go while their context is still current
     glfwDestroyWindow(_window);
   }
+  gWakeable = false;
   if (_glfwReady) glfwTerminate();
   gOpened = false;
   ReapChildren();
@@ -97,6 +103,7 @@ bool GlfwBackend::Connect(std::string& error) {
     return false;
   }
   _glfwReady = true;
+  gWakeable = true;
   return true;
 }
 
@@ -290,6 +297,10 @@ void GlfwBackend::WaitForNextFrame(const Engine& engine) {
   }
   // Some windowing systems never send the first focus event: focus is assumed until told.
   if (const auto paused = _pause.TakeChange()) World::Get().NotifyApplicationPause(*paused);
+}
+
+void GlfwBackend::Wake() {
+  if (gWakeable.load()) glfwPostEmptyEvent();
 }
 
 void GlfwBackend::LeaveForeground() {

@@ -68,6 +68,10 @@ class GlfwBackend : public Backend {
   // Waits for events until `deadline`, or until a tap or key arrives. True: input arrived.
   bool WaitForInputUntil(Clock::time_point deadline);
 
+  // Any thread: ends a wait for events early, so that work another thread handed to the
+  // main thread runs now rather than at the next input. Does nothing without a display.
+  static void Wake();
+
   // The window is going away: the scene hears that the game went to the background (where it
   // keeps what must survive), as a phone's game would before it is stopped. Once only.
   void LeaveForeground();

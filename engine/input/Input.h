@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,12 +55,29 @@ class Input {
   }
   static void Reset() { Apply(Frame{}); }
 
+  // A layer drawn over the whole scene (a platform dialog, a full-screen ad) holds the input
+  // meant for it: frame hooks run right after the UI has taken the frame's click and before
+  // any behaviour, and may Consume() what the rest of the frame would otherwise see.
+  static int AddFrameHook(std::function<void()> hook) {
+    _hooks.emplace_back(++_lastHook, std::move(hook));
+    return _lastHook;
+  }
+  static void RemoveFrameHook(int id) {
+    std::erase_if(_hooks, [id](const auto& h) { return h.first == id; });
+  }
+  static void RunFrameHooks() {
+    const auto hooks = _hooks;
+    for (const auto& [id, hook] : hooks) hook();
+  }
+
  private:
   static inline std::vector<Touch> _touches;
   static inline bool _mouseUp = false;
   static inline Vec2 _mouse{};
   static inline bool _back = false;
   static inline bool _clickTaken = false;
+  static inline std::vector<std::pair<int, std::function<void()>>> _hooks;
+  static inline int _lastHook = 0;
 };
 
 inline bool Input::multiTouchEnabled = true;

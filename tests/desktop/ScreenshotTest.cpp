@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,9 @@ TEST(Screenshot, ALaunchShowsTheTitleScene) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
   const std::string png = dir + "/title.png";
+  // A player who has answered the consent form already: nothing covers the title.
+  ::mkdir((dir + "/data").c_str(), 0700);
+  std::ofstream(dir + "/data/consent.txt") << "declined\n";
   const RunResult r = RunGame(
       {"--screenshot", png, "--frames", "60", "--size", "540x960", "--data-dir", dir + "/data"},
       dir);

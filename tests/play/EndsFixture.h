@@ -5,30 +5,28 @@
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
-#include "play/PlayServices.h"
+#include "services/AdManager.h"
 #include "tests/play/PlayFixture.h"
 
-// The play scene with the ad calls recorded: the ends of boards and games.
+// The play scene with the ad service's calls recorded: the ends of boards and games.
 class EndsTest : public PlayTest {
  protected:
-  struct Recorder : PlayServices {
+  struct Recorder {
     std::vector<std::pair<float, bool>> fullBanners;  // (delay, gameOver)
     std::vector<uint64_t> fullBannerFrames;
     int bannerHides = 0;
-    void ShowFullBanner(float delay, bool gameOver) override {
-      fullBanners.emplace_back(delay, gameOver);
-      fullBannerFrames.push_back(eng::Time::frameCount());
-    }
-    void HideBannerAd() override { ++bannerHides; }
   };
 
   void SetUp() override {
     PlayTest::SetUp();
-    PlayServices::Install(&ads);
-  }
-  void TearDown() override {
-    PlayTest::TearDown();
-    PlayServices::Install(nullptr);
+    // Beside the driver's own observers, which turn the calls into events.
+    auto driverFull = AdManager::onShowFullBanner;
+    AdManager::onShowFullBanner = [this, driverFull](float delay, bool gameOver) {
+      ads.fullBanners.emplace_back(delay, gameOver);
+      ads.fullBannerFrames.push_back(eng::Time::frameCount());
+      if (driverFull) driverFull(delay, gameOver);
+    };
+    AdManager::onHideBannerAd = [this] { ++ads.bannerHides; };
   }
 
   // Frames of the events of type `t` (and `name`, when given) since the last read.

@@ -190,6 +190,7 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
     Cmd("seed 21");
     Load(GameMode::Classic);
     Main& m = *main();
+    m._retry_remained = false;  // the failed stage ends the run (the offer has its own tests)
     std::vector<std::string> checkpoints;
     for (int f = 1; f <= 4200; ++f) {
       if (f % 20 == 0 && m.userInputEnabled && !m._finished && !m._onProcessing) {

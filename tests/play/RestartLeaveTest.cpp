@@ -86,15 +86,16 @@ class RestartLeave : public EndsTest {
          }},
         {"closing steps",
          [until](RestartLeave& t, Main& m) {
+           m._retry_remained = false;  // the visit's retry offer is used: the run ends
            t.EndBoard();
            until(t, [&] { return m.IsRoutineRunning("ClassicGameFinished"); });
            m._pointsInFlight += 5;  // a number that would still arrive
          }},
         {"game over",
          [](RestartLeave& t, Main& m) {
+           m._retry_remained = false;
            t.EndBoard();
            t.RunToGameOver();
-           (void)m;
          }},
     };
   }

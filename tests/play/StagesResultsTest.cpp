@@ -110,6 +110,8 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     PlayOn(c.mode, LastPair(12));
     Main& m = *main();
+    // This visit's retry offer is used already: the failed stage ends the run at once.
+    m._retry_remained = false;
     // The trigger: the clock reaching 0, the pop of the last move, the board's end.
     if (c.mode == GameMode::Timed) {
       Pop(9, 0);

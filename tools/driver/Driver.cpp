@@ -77,6 +77,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   RegisterGamesCommands(*this);
   RegisterEndCommands(*this);
   RegisterTitleCommands(*this);
+  RegisterPlatformCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.

@@ -99,5 +99,8 @@ void RegisterTitleCommands(Driver& driver);
 void RegisterGamesCommands(Driver& driver);
 // The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.
 void RegisterEndCommands(Driver& driver);
+// The scripted ads, consent, review and dialog stand-ins (`platform` keys, `ad`, `dialog`):
+// installed for the driver's lifetime, their calls as events.
+void RegisterPlatformCommands(Driver& driver);
 
 }  // namespace driver

@@ -87,9 +87,7 @@ std::optional<std::string> Invariants::Events(const Json& events) {
   for (const Json& e : events) {
     const std::string t = e.value("t", "");
     if (t == "log" && e.value("level", "") == "error") {
-      const std::string text = e.value("text", "");
-      if (!_errorAllowed || !_errorAllowed(text)) return "error log line: " + text;
-      continue;
+      return "error log line: " + e.value("text", "");
     }
     if (t != "sound" || e.value("name", "") != "Bubble pop" || e.value("stop", false)) continue;
     // Pitch 1 + 0.1 i for the i-th block of a group.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@ using Json = nlohmann::ordered_json;
 // `events` and from the block objects of the scene. Keeps the tallies it needs: the points
 // of every pop heard (each "Bubble pop" of the i-th block of a group is worth 10 i + 5) and
 // the bonus each ended board earns, so that the final score is exactly what they add up to.
+// Every error log line it hears breaks the game: the caller keeps the expected ones back.
 class Invariants {
  public:
   // `mode`: the game mode the game was started in, as the state names it; `baseScore`: the
@@ -37,12 +37,6 @@ class Invariants {
   // The board rows of a `play` state (ten of ten, top first) as a grid; `why` says what is
   // wrong with them when they are not.
   static std::optional<board::Grid> BoardOf(const Json& play, std::string& why);
-
-  // Error log lines this returns true for are expected (the platform failures a game was
-  // given); every other one breaks the game.
-  void SetErrorAllowed(std::function<bool(const std::string&)> allowed) {
-    _errorAllowed = std::move(allowed);
-  }
 
   // The score the game must end with once every point has landed.
   int expectedScore() const;
@@ -75,7 +69,6 @@ class Invariants {
 
   std::string _mode;
   bool _boardEnds;  // Classic and One Stage boards end; Timed and Moves boards are refilled
-  std::function<bool(const std::string&)> _errorAllowed;
   int _baseScore = 0;
   int _popPoints = 0;
   int _popBlocks = 0;

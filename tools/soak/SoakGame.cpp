@@ -65,15 +65,25 @@ bool KnownAchievement(const std::string& id) {
   return false;
 }
 
-// Error lines a platform setting legitimately causes: its key, its value ("" for any value
-// but the default) and a piece of the line.
+// Error lines the platform's failures legitimately cause: a piece of the line, the setting
+// (key and value) that causes it, and whether its effect can surface at any later time of
+// the launch (an ad loaded under a setting keeps it) or only soon after it was in effect.
 struct AllowedError {
+  const char* text;
   const char* key;
   const char* value;
-  const char* text;
+  bool lasting;
 };
 constexpr AllowedError kAllowedErrors[] = {
-    {"games", "signed_out", "sign-in"},
+    {"interstitial ad failed to load an ad", "ads.interstitial", "load_error", false},
+    {"Rewarded ad failed to load an ad", "ads.rewarded", "load_error", false},
+    {"Interstitial ad failed to open full screen content", "ads.interstitial", "show_error", true},
+    {"Rewarded ad failed to open full screen content", "ads.rewarded", "show_error", true},
+    {"Consent error 2: ", "consent", "update_error", false},
+    {"Consent error 5: ", "consent", "form_error", false},
+    {"Plugin instance is null!!", "dialogs", "missing", false},
+    // The bridge made without its plug-in stays so for the launch.
+    {"the dialog cannot be shown (Plugin instance is null!!)", "dialogs", "missing", true},
 };
 
 std::string BoardText(const board::Grid& grid) {
@@ -125,6 +135,7 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
     Fail("\"" + line + "\" was refused: " + j->value("error", std::string("?")));
     return std::nullopt;
   }
+  if (ok && line == "ad fail") _adFailedAt = _frame;
   if (ok && line.rfind("platform ", 0) == 0) {
     const size_t space = line.find(' ', 9);
     const std::string key = line.substr(9, space - 9);
@@ -135,6 +146,7 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
       set.value = value;
       set.changedAt = _frame;
     }
+    set.seen.insert(value);
     if (key == "games") {
       _signedIn = value == "signed_in";
       if (!_signedIn && _round) _round->signedOutSeen = true;
@@ -144,17 +156,21 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
 }
 
 bool SoakGame::ErrorAllowed(const std::string& text) const {
+  // Asked for while no interstitial was loaded (a load failed or is under way, the ads
+  // never started).
+  if (text == "Interstitial ad is not ready yet.") return !_interstitialLoaded;
+  // The player made the ad fail.
+  if (text.find("ad failed to open full screen content") != std::string::npos &&
+      _adFailedAt >= 0 && _frame - _adFailedAt <= kPlatformEcho) {
+    return true;
+  }
   for (const AllowedError& a : kAllowedErrors) {
     if (text.find(a.text) == std::string::npos) continue;
     const auto it = _platform.find(a.key);
     if (it == _platform.end()) continue;
-    const std::vector<std::string>* values = Chaos::ValuesOf(a.key);
-    const auto failing = [&](const std::string& v) {
-      return *a.value ? v == a.value : !v.empty() && values && v != values->front();
-    };
-    // In effect, or undone so lately that a request made before may still fail.
-    if (failing(it->second.value) ||
-        (failing(it->second.before) && _frame - it->second.changedAt <= kPlatformEcho)) {
+    const Setting& set = it->second;
+    if (set.value == a.value || (a.lasting && set.seen.count(a.value) > 0) ||
+        (set.before == a.value && _frame - set.changedAt <= kPlatformEcho)) {
       return true;
     }
   }
@@ -209,6 +225,8 @@ bool SoakGame::Launch() {
   _chaos.Relaunched();
   _signedIn = true;
   _platform.clear();
+  _interstitialLoaded = false;
+  _adFailedAt = -1;
 
   // The keys this driver's platform stand-ins take: its usage line names them.
   std::vector<std::string> keys;
@@ -366,7 +384,6 @@ void SoakGame::BeginRound(const std::string& mode, int baseScore) {
   const int pick = _rng.Below(40);
   const int weakAfter = pick == 0 ? INT_MAX : pick < 6 ? 4 + _rng.Below(8) : 1 + _rng.Below(3);
   _round.emplace(Round{Invariants(mode, baseScore), mode, weakAfter});
-  _round->checks.SetErrorAllowed([this](const std::string& text) { return ErrorAllowed(text); });
   _round->signedOutSeen = !_signedIn;
   _report.mode = mode;
   _intent.reset();
@@ -396,6 +413,15 @@ bool SoakGame::Events(const Json& state, const Json& events) {
     const std::string t = Str(e, "t");
     if (t == "log") {
       const std::string text = Str(e, "text");
+      // What the ad service holds, as its lines tell, in their order.
+      if (text == "Loading the interstitial ad." || text == "Showing interstitial ad." ||
+          text.rfind("interstitial ad failed to load", 0) == 0) {
+        _interstitialLoaded = false;
+      } else if (text.rfind("Interstitial ad loaded with response", 0) == 0) {
+        _interstitialLoaded = true;
+      }
+      // Error lines the platform's failures explain are expected; the rest break the game.
+      if (Str(e, "level") == "error" && ErrorAllowed(text)) continue;
       if (text == "Restart game" && _round && !_round->checks.leaving()) {
         if (!handOver()) return false;
         // A game cut short counts for the best score with every point it had earned.
@@ -508,7 +534,6 @@ bool SoakGame::Events(const Json& state, const Json& events) {
   } else if (!rest.empty()) {
     // Between games only error lines matter.
     Invariants idle("");
-    idle.SetErrorAllowed([this](const std::string& text) { return ErrorAllowed(text); });
     if (auto why = idle.Hear(rest)) {
       Fail(*why);
       return false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,14 @@ class SoakGame {
     std::string value;
     std::string before;
     int changedAt = 0;
+    std::set<std::string> seen;  // every value it had in this launch
   };
   std::map<std::string, Setting> _platform;
   bool _signedIn = true;
+  // The ad service has an interstitial ready, as its log lines tell.
+  bool _interstitialLoaded = false;
+  // The frame the player last made a full-screen ad fail (-1: never).
+  int _adFailedAt = -1;
   // A dialog or an ad is up and the player has not made up their mind yet.
   bool _considering = false;
   // The relaunch comes straight from play (the app went to the background just now).

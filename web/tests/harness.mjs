@@ -81,6 +81,19 @@ export async function openGame(browser, url, options = {}) {
   page.lines = [];
   page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => page.lines.push({ type: "pageerror", text: String(e) }));
+  // A player who has answered the consent form already, unless the test is about a new one
+  // (`newPlayer`): otherwise the form would cover the game.
+  if (!options.newPlayer) {
+    await page.addInitScript(() => {
+      try {
+        if (localStorage.getItem("blockpop/consent.txt") === null) {
+          localStorage.setItem("blockpop/consent.txt", "declined\n");
+        }
+      } catch (e) {
+        // Storage blocked: the game keeps the answer in memory and the test goes on.
+      }
+    });
+  }
   if (options.init) await page.addInitScript(options.init);
   await page.goto(url + (options.query ? "?" + options.query : ""));
   await waitStarted(page);

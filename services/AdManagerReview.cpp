@@ -1,0 +1,45 @@
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "services/AdManager.h"
+#include "services/AlertDialogManager.h"
+
+void AdManager::RequestAppReview() {
+  eng::Log::Info("RequestAppReview");
+  isReviewRequestPopupShown = true;
+  AlertDialogManager* dialogs = AlertDialogManager::instance.get();
+  if (!dialogs) {
+    eng::Log::Error("RequestAppReview: the dialog bridge has not started");
+    return;
+  }
+  const eng::Handle<AdManager> self(this);
+  dialogs->CreateYesNoAlert(
+      "Leave a review", "Thank you for using our game. If leave a review, we would appreciate it.",
+      "Okay", "Later",
+      [self](const std::string& message) {
+        if (AdManager* m = self.get()) m->OnRequestReviewPositive(message);
+      },
+      [self](const std::string& message) {
+        if (AdManager* m = self.get()) m->OnRequestReviewNegative(message);
+      });
+  dialogs->ShowAlert();
+}
+
+void AdManager::OnRequestReviewPositive(const std::string& message) {
+  eng::Log::Info("Okay button pressed:" + message);
+  eng::PlainPrefs& store = eng::Prefs::plain();
+  store.SetInt(Pref_UserReviewCheck, 1);
+  store.Save();
+  _reviewManager = sdk::ReviewManager::Create();
+  std::shared_ptr<sdk::ReviewManager> manager = _reviewManager;
+  // The store's flow starts on the main thread, where the store's window would open.
+  _reviewManager->RequestReviewFlow()->OnCompleted(
+      [manager](const sdk::ReviewManager::RequestOperation& done) {
+        if (done.Error() != sdk::kReviewNoError) return;
+        const sdk::ReviewInfo info = done.GetResult();
+        MainThreadDispatcher::Enqueue([manager, info] { manager->LaunchReviewFlow(info); });
+      });
+}
+
+void AdManager::OnRequestReviewNegative(const std::string& message) {
+  eng::Log::Info("Later button pressed:" + message);
+}
