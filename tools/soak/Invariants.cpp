@@ -75,10 +75,11 @@ std::optional<board::Grid> Invariants::BoardOf(const Json& play, std::string& wh
   return grid;
 }
 
-Invariants::Invariants(std::string mode, int baseScore)
+Invariants::Invariants(std::string mode, int baseScore, bool continued)
     : _mode(std::move(mode)),
       _boardEnds(_mode == "Classic" || _mode == "OneStage"),
-      _baseScore(baseScore) {}
+      _baseScore(baseScore),
+      _boardKnown(!continued) {}
 
 int Invariants::expectedScore() const { return _baseScore + _popPoints + _bonusPaid + _bonusDue; }
 

@@ -20,8 +20,9 @@ using Json = nlohmann::ordered_json;
 class Invariants {
  public:
   // `mode`: the game mode the game was started in, as the state names it; `baseScore`: the
-  // score it began with (a continued run's, a retried stage's).
-  explicit Invariants(std::string mode, int baseScore = 0);
+  // score it began with (a continued run's, a retried stage's); `continued`: its first board
+  // is a saved one, already played in part.
+  explicit Invariants(std::string mode, int baseScore = 0, bool continued = false);
 
   // The first rule broken by the frame just run, or nullopt. `events` are those since the
   // last call.
@@ -75,7 +76,7 @@ class Invariants {
   int _pops = 0;
   int _bonusBlocks = 0;     // blocks the end-of-board count took away
   int _boardPopBlocks = 0;  // pop blocks heard before the current board was laid out
-  bool _boardKnown = false;
+  bool _boardKnown = true;  // false: the board's first settled frame gives its block count
   int _bonusPaid = 0;  // bonuses of the boards that have led to the next stage
   int _bonusDue = 0;   // the bonus the board that has ended earns
   int _lastScore = -1;

@@ -255,8 +255,7 @@ bool SoakGame::Launch() {
   _state = (*state)["state"];
   const Json& prefs = _state["prefs"];
   const std::optional<std::string> why =
-      _launches == 1 ? _store.AfterFrame(prefs, (*events)["events"], nullptr)
-                     : _store.AfterRelaunch(prefs);
+      _launches == 1 ? _store.Begin(prefs) : _store.AfterRelaunch(prefs);
   if (why) {
     Fail(*why);
     return false;
@@ -377,13 +376,13 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
   _wait = 20 + _rng.Below(40);
 }
 
-void SoakGame::BeginRound(const std::string& mode, int baseScore) {
+void SoakGame::BeginRound(const std::string& mode, int baseScore, bool continued) {
   if (_round) _report.pops += _round->checks.pops();
   // The strong player makes every Classic target; beyond some stage it plays at random, so
   // that runs end (now and then it plays on to the stage cap).
   const int pick = _rng.Below(40);
   const int weakAfter = pick == 0 ? INT_MAX : pick < 6 ? 4 + _rng.Below(8) : 1 + _rng.Below(3);
-  _round.emplace(Round{Invariants(mode, baseScore), mode, weakAfter});
+  _round.emplace(Round{Invariants(mode, baseScore, continued), mode, weakAfter});
   _round->signedOutSeen = !_signedIn;
   _report.mode = mode;
   _intent.reset();
@@ -451,7 +450,7 @@ bool SoakGame::Events(const Json& state, const Json& events) {
           return false;
         }
         if (!handOver()) return false;
-        BeginRound("Classic", _continuing->score);
+        BeginRound("Classic", _continuing->score, true);
         _checkRestore = true;
         continue;
       }
@@ -750,6 +749,9 @@ SoakGame::Report SoakGame::Play() {
   if (_round) _report.pops += _round->checks.pops();
   if (!_report.ok || _options.keepScript) {
     _report.script = _log.Shell("blockpop-driver", !_dataDir.empty());
+    for (size_t i = 0; i < _log.launches(); ++i) {
+      _report.launches.emplace_back(_log.seed(i), _log.Script(i));
+    }
   }
   _driver.reset();
   if (!_dataDir.empty()) {

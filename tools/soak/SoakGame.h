@@ -48,6 +48,8 @@ class SoakGame {
     int retries = 0;
     std::string board;   // the last board seen, rows top first joined by '/'
     std::string script;  // shell lines that replay the game (on failure, or when asked)
+    // The same, launch by launch: each driver run's seed and its lines.
+    std::vector<std::pair<uint64_t, std::string>> launches;
   };
 
   // `dataDir`: the game's own data folder (made empty here), or empty for stores in memory.
@@ -78,7 +80,7 @@ class SoakGame {
   void TitleAct(const Json& state, std::vector<std::string>& lines);
   // The Classic run the store holds for a continue.
   std::optional<SavedRun> StoredRun() const;
-  void BeginRound(const std::string& mode, int baseScore);
+  void BeginRound(const std::string& mode, int baseScore, bool continued = false);
 
   // Runs one frame and judges it; false when the game is over (ended or broken).
   bool Frame();

@@ -66,6 +66,13 @@ int StoreModel::Best(const std::string& mode) const {
 
 bool StoreModel::HasSavedRun() const { return _last.contains(SavedRun::kMarkerKey); }
 
+std::optional<std::string> StoreModel::Begin(const Json& prefs) {
+  const auto it = prefs.find("protected");
+  if (it == prefs.end() || !it->is_object()) return std::string("state: prefs.protected missing");
+  _last = *it;
+  return std::nullopt;
+}
+
 std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json& events,
                                                   const Game* game) {
   const auto it = prefs.find("protected");

@@ -28,6 +28,8 @@ class StoreModel {
     int stageStartScore = 0;
   };
 
+  // The store as the first launch on the folder found it.
+  std::optional<std::string> Begin(const Json& prefs);
   // The first rule the store of this frame breaks, or nullopt. `events` are the frame's;
   // `game` is null when no play scene is loaded.
   std::optional<std::string> AfterFrame(const Json& prefs, const Json& events, const Game* game);
