@@ -223,6 +223,8 @@ bool SoakGame::Launch() {
   gameOptions.seed = seed;
   _driver = std::make_unique<driver::Driver>(gameOptions);
   _chaos.Relaunched();
+  _leavingFor = -1;
+  _starting = false;
   _signedIn = true;
   _platform.clear();
   _interstitialLoaded = false;
