@@ -159,10 +159,19 @@ void Chaos::Pick(const nlohmann::ordered_json& state, std::vector<std::string>& 
       break;
     case 11:
     case 12:
-      lines.emplace_back("press OnPauseButton");
+      if (inPlay) {
+        lines.emplace_back(_rng.Below(6) ? "press OnPauseButton" : "press OnSoundToggle");
+      } else {
+        // The title's other buttons: settings, the game services' screens, sound, quit.
+        static constexpr const char* kTitle[] = {
+            "press OnSettingsButton", "press OnRankingButton", "press OnAchievementButton",
+            "press OnInfoButton",     "press OnSoundToggle",   "press OnQuitButton"};
+        lines.emplace_back(kTitle[_rng.Below(6)]);
+      }
       break;
     case 13:
-      lines.emplace_back(_rng.Below(2) ? "press closeCurrentPopup" : "press OnHiddenButton");
+      lines.emplace_back(inPlay && _rng.Below(2) ? "press closeCurrentPopup"
+                                                 : "press OnHiddenButton");
       break;
     case 14:
       if (_backgroundFor < 0) {
@@ -185,9 +194,9 @@ void Chaos::Pick(const nlohmann::ordered_json& state, std::vector<std::string>& 
       break;
     }
     default:
-      // A pause popup opened and closed again at once.
-      lines.emplace_back("press OnPauseButton");
-      lines.emplace_back("press closeCurrentPopup");
+      // A pause popup opened and closed again at once (at the title: the quit prompt).
+      lines.emplace_back(inPlay ? "press OnPauseButton" : "press OnQuitButton");
+      lines.emplace_back(inPlay ? "press closeCurrentPopup" : "press OnQuitCancelButton");
       break;
   }
 }

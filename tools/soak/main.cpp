@@ -1,8 +1,8 @@
 // blockpop-soak: whole games through the driver's commands in this process, the bot
 // choosing the taps, chaos mixed in, invariants checked after every frame.
 //
-//   blockpop-soak [--games N] [--seed S] [--chaos 0-3] [--game I] [--shard K/N]
-//                 [--frame-cap N] [--stage-cap N] [--strategy random|greedy|search]
+//   blockpop-soak [--games N] [--seed S] [--chaos 0-3] [--game I] [--processes N]
+//                 [--shard K/N] [--frame-cap N] [--stage-cap N] [--strategy random|greedy|search]
 //                 [--level 1|2] [--data-dir DIR] [--verbose]
 //
 // Exit status 0 when every game held, 1 when one failed (each failure prints the driver
@@ -19,8 +19,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: blockpop-soak [--games N] [--seed S] [--chaos 0-3] [--game I] [--shard K/N]\n"
-    "                     [--frame-cap N] [--stage-cap N] [--strategy random|greedy|search]\n"
+    "usage: blockpop-soak [--games N] [--seed S] [--chaos 0-3] [--game I] [--processes N]\n"
+    "                     [--shard K/N] [--frame-cap N] [--stage-cap N]\n"
+    "                     [--strategy random|greedy|search]\n"
     "                     [--level 1|2] [--data-dir DIR] [--verbose]\n";
 
 int Usage(const std::string& why) {
@@ -40,6 +41,7 @@ std::optional<long long> Int(const char* text, long long lo, long long hi) {
 int main(int argc, char** argv) {
   soak::SoakOptions options;
   int only = -1;
+  int processes = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--verbose") {
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
       const auto v = Int(value, 1, 10000000);
       if (!v) return Usage("--frame-cap takes a whole number >= 1");
       options.frameCap = static_cast<int>(*v);
+    } else if (arg == "--processes") {
+      const auto v = Int(value, 1, 64);
+      if (!v) return Usage("--processes takes 1 to 64");
+      processes = static_cast<int>(*v);
     } else if (arg == "--stage-cap") {
       const auto v = Int(value, 1, 1000);
       if (!v) return Usage("--stage-cap takes a stage from 1 to 1000");
@@ -100,5 +106,5 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + arg);
     }
   }
-  return soak::Soak(options).Run(stdout, only) == 0 ? 0 : 1;
+  return soak::Soak(options).Run(stdout, only, processes) == 0 ? 0 : 1;
 }
