@@ -124,8 +124,10 @@ bool Main::restoreClassicRun() {
   scoreNewRecord = score > bestScore;
   if (scoreNewRecord) SetLabel(bestText, score);
 
-  if (board::CountBlocks(run->board) == 0) {
-    // Saved while the stage's board was still to come: it is laid out now.
+  // Saved while the stage's board was still to come (nothing of it played): it is laid out
+  // now. A board the last pop emptied has earned points in the stage: it resumes at its end,
+  // with the bonus of a cleared board.
+  if (board::CountBlocks(run->board) == 0 && run->score == run->stageStartScore) {
     startNewStage();
     stage_start_score = run->stageStartScore;
     return true;

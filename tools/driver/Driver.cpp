@@ -144,6 +144,12 @@ void Driver::RunFrames(int n) {
 }
 
 std::optional<std::string> Driver::Handle(std::string_view line) {
+  std::optional<Json> reply = Query(line);
+  if (!reply) return std::nullopt;
+  return Dump(*reply);
+}
+
+std::optional<Json> Driver::Query(std::string_view line) {
   const Args words = Split(line);
   if (words.empty() || words[0][0] == '#') return std::nullopt;
   Json reply = Json::object();
@@ -158,8 +164,13 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
     const Args args(words.begin() + 1, words.end());
     error = it->second(args, reply);
   }
-  if (error) return ErrorReply(*error);
-  return Dump(reply);
+  if (error) {
+    Json bad = Json::object();
+    bad["ok"] = false;
+    bad["error"] = *error;
+    return bad;
+  }
+  return reply;
 }
 
 std::string Driver::ErrorReply(std::string_view error) {

@@ -38,6 +38,8 @@ class Driver {
 
   // The reply to one line, or nullopt for blank lines and comments.
   std::optional<std::string> Handle(std::string_view line);
+  // The same reply as an object, for a caller in this process (no text in between).
+  std::optional<Json> Query(std::string_view line);
   // The reply for an error (a line that is no command at all, too long to read…).
   static std::string ErrorReply(std::string_view error);
 
