@@ -20,6 +20,7 @@ import itertools
 import json
 import os
 import shutil
+import math
 import subprocess
 import sys
 import tempfile
@@ -87,6 +88,9 @@ def screenshot(game, driver, size, symbols, out):
 def take(game, driver, size, symbols, out, data):
     subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
                    f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
+    # A player who has answered the consent form already: nothing covers the board.
+    with open(os.path.join(data, "consent.txt"), "w") as f:
+        f.write("declined\n")
     w, h = (int(v) for v in size.split("x"))
     # A display of its own, larger than the window: a window never opens larger than its
     # screen.
@@ -104,6 +108,18 @@ def take(game, driver, size, symbols, out, data):
     return np.frombuffer(raw, dtype=np.uint8).reshape(h, w, 3).astype(float) / 255.0
 
 
+def view_lift(w, h):
+    """How far the play layout raises the camera on a portrait screen, so that the HUD band and
+    the board stand together above the banner strip (as the game's play layout computes it)."""
+    half = max(HALF_VIEW_W * h / w, 433.2)
+    band, gap, extent, strip = 330.0, 4.0, 324.5, 100.0
+    wanted = band + 2 * gap
+    above = half - extent
+    room = max(0.0, half - extent - strip)
+    ppu = h / (2 * half)
+    return math.floor(min(max(wanted * 0.5, wanted - above), room) * ppu) / ppu
+
+
 class Board:
     """World-unit sampling of a screenshot (y up, origin at the board's centre)."""
 
@@ -111,10 +127,11 @@ class Board:
         self.img = img
         self.h, self.w = img.shape[:2]
         self.scale = self.w / (2 * HALF_VIEW_W)  # pixels per unit
+        self.lift = view_lift(self.w, self.h)
 
     def sample(self, img, wx, wy):
         px = (np.asarray(wx) + HALF_VIEW_W) * self.scale - 0.5
-        py = (self.h / 2) - np.asarray(wy) * self.scale - 0.5
+        py = (self.h / 2) - (np.asarray(wy) - self.lift) * self.scale - 0.5
         x0 = np.clip(np.floor(px).astype(int), 0, self.w - 2)
         y0 = np.clip(np.floor(py).astype(int), 0, self.h - 2)
         tx = np.clip(px - x0, 0, 1)[..., None]

@@ -17,10 +17,10 @@ using Json = StoreModel::Json;
 Json Prefs(Json store) { return {{"protected", std::move(store)}, {"plain", Json::object()}}; }
 
 Json NewScore(int before, int after) {
-  return Json::array({{{"t", "log"},
-                       {"level", "info"},
-                       {"text", "[New Score] : " + std::to_string(before) + " -> " +
-                                    std::to_string(after)}}});
+  return Json::array(
+      {{{"t", "log"},
+        {"level", "info"},
+        {"text", "[New Score] : " + std::to_string(before) + " -> " + std::to_string(after)}}});
 }
 
 // A Classic game on stage 3 (begun with 4000 points) with 6500 counted and 6600 to come.
@@ -71,8 +71,8 @@ TEST(SoakStoreModel, OnlyWhatAGameWritesIsAccepted) {
   const std::vector<Case> cases = {
       {"", with({{"bestScore_classic", 6600}}), NewScore(5000, 6600), true},
       {"with no \"[New Score]\" line", with({{"bestScore_classic", 6600}}), Json::array(), true},
-      {"while the Classic game has 6600", with({{"bestScore_classic", 7000}}),
-       NewScore(5000, 7000), true},
+      {"while the Classic game has 6600", with({{"bestScore_classic", 7000}}), NewScore(5000, 7000),
+       true},
       {"with no game in play", with({{"bestScore_classic", 6600}}), NewScore(5000, 6600), false},
       {"never falls", with({{"bestScore_classic", 4000}}), Json::array(), true},
       {"never falls", keys, Json::array(), true},
@@ -98,8 +98,7 @@ TEST(SoakStoreModel, OnlyWhatAGameWritesIsAccepted) {
          s["ClassicGameData_column0"] = -1;
          return s;
        }(),
-       Json::array(),
-       true},
+       Json::array(), true},
   };
   for (const Case& c : cases) {
     StoreModel m = Known();

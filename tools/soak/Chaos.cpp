@@ -10,8 +10,7 @@ namespace {
 constexpr double kChance[Chaos::kMaxLevel + 1] = {0.0, 0.02, 0.08, 0.25};
 // A restart, a leave or a relaunch: about one a game at level 2.
 constexpr double kResetChance[Chaos::kMaxLevel + 1] = {0.0, 1.0 / 6000, 1.0 / 2500, 1.0 / 1000};
-constexpr double kPlatformChance[Chaos::kMaxLevel + 1] = {0.0, 1.0 / 3000, 1.0 / 1500,
-                                                          1.0 / 500};
+constexpr double kPlatformChance[Chaos::kMaxLevel + 1] = {0.0, 1.0 / 3000, 1.0 / 1500, 1.0 / 500};
 
 struct Size {
   int w;
@@ -29,8 +28,7 @@ const char* CurrentPopup(const nlohmann::ordered_json& state) {
   const auto popup = state.find("popup");
   if (popup == state.end() || !popup->is_object()) return "";
   const auto cur = popup->find("current");
-  return cur != popup->end() && cur->is_string() ? cur->get_ref<const std::string&>().c_str()
-                                                 : "";
+  return cur != popup->end() && cur->is_string() ? cur->get_ref<const std::string&>().c_str() : "";
 }
 
 }  // namespace

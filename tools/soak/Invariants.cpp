@@ -241,7 +241,8 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
       return where() + " stands between cells";
     }
     if (!board::Grid::InBounds(x, y)) return where() + " stands off the board";
-    if (grid.IsEmpty(x, y)) return where() + " stands on cell " + Cell(x, y) + ", empty in the grid";
+    if (grid.IsEmpty(x, y))
+      return where() + " stands on cell " + Cell(x, y) + ", empty in the grid";
     if (grid.At(x, y) != b.color) {
       return where() + " has colour " + std::to_string(b.color) + ", the grid says " +
              std::to_string(grid.At(x, y));

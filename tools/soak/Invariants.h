@@ -77,8 +77,8 @@ class Invariants {
   int _bonusBlocks = 0;     // blocks the end-of-board count took away
   int _boardPopBlocks = 0;  // pop blocks heard before the current board was laid out
   bool _boardKnown = true;  // false: the board's first settled frame gives its block count
-  int _bonusPaid = 0;  // bonuses of the boards that have led to the next stage
-  int _bonusDue = 0;   // the bonus the board that has ended earns
+  int _bonusPaid = 0;       // bonuses of the boards that have led to the next stage
+  int _bonusDue = 0;        // the bonus the board that has ended earns
   int _lastScore = -1;
   int _lastRemainMoves = -1;
   int _lastRemainTime = -1;

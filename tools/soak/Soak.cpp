@@ -127,8 +127,8 @@ Soak::Tally Soak::Play(std::FILE* out, int only) {
 void Soak::Summary(std::FILE* out, const Tally& t, double seconds, int processes) const {
   std::string byMode;
   for (const auto& [mode, n] : t.modes) {
-    byMode += (byMode.empty() ? "" : ", ") + (mode.empty() ? "none" : mode) + " " +
-              std::to_string(n);
+    byMode +=
+        (byMode.empty() ? "" : ", ") + (mode.empty() ? "none" : mode) + " " + std::to_string(n);
   }
   std::fprintf(out,
                "soak: %d games (%s), seed %llu, chaos %d: %lld frames, %lld pops, %lld restarts, "
@@ -136,8 +136,7 @@ void Soak::Summary(std::FILE* out, const Tally& t, double seconds, int processes
                "%d failures, %.1f s in %d process%s (%.0f frames/s)\n",
                t.played, byMode.c_str(), static_cast<unsigned long long>(_options.seed),
                _options.chaos, t.frames, t.pops, t.restarts, t.leaves, t.relaunches, t.retries,
-               t.highestStage, t.capped, t.failures, seconds, processes,
-               processes == 1 ? "" : "es",
+               t.highestStage, t.capped, t.failures, seconds, processes, processes == 1 ? "" : "es",
                seconds > 0 ? static_cast<double>(t.frames) / seconds : 0.0);
   std::fflush(out);
 }
@@ -199,8 +198,8 @@ int Soak::Run(std::FILE* out, int only, int processes) {
     if (poll(fds.data(), fds.size(), -1) < 0) break;
     for (Child& c : children) {
       if (c.fd < 0) continue;
-      const auto it = std::find_if(fds.begin(), fds.end(),
-                                   [&c](const pollfd& p) { return p.fd == c.fd; });
+      const auto it =
+          std::find_if(fds.begin(), fds.end(), [&c](const pollfd& p) { return p.fd == c.fd; });
       if (it == fds.end() || !(it->revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buf[65536];
       const ssize_t n = read(c.fd, buf, sizeof buf);
@@ -238,8 +237,7 @@ int Soak::Run(std::FILE* out, int only, int processes) {
     }
   }
   if (static_cast<int>(children.size()) < processes) {
-    std::fprintf(out, "FAIL: only %zu of %d soak processes started\n", children.size(),
-                 processes);
+    std::fprintf(out, "FAIL: only %zu of %d soak processes started\n", children.size(), processes);
     ++total.failures;
   }
   Summary(out, total, seconds(), static_cast<int>(children.size()));

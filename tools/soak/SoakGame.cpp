@@ -57,9 +57,9 @@ const char* LeaderboardOf(const std::string& mode) {
 }
 
 bool KnownAchievement(const std::string& id) {
-  for (const char* known : {BP_ACHIEVEMENT_MEGASHOT_ID, BP_ACHIEVEMENT_SEMIPRO_ID,
-                            BP_ACHIEVEMENT_PRO_ID, BP_ACHIEVEMENT_MASTER_ID,
-                            BP_ACHIEVEMENT_CLEANUP_ID}) {
+  for (const char* known :
+       {BP_ACHIEVEMENT_MEGASHOT_ID, BP_ACHIEVEMENT_SEMIPRO_ID, BP_ACHIEVEMENT_PRO_ID,
+        BP_ACHIEVEMENT_MASTER_ID, BP_ACHIEVEMENT_CLEANUP_ID}) {
     if (id == known) return true;
   }
   return false;
@@ -160,8 +160,8 @@ bool SoakGame::ErrorAllowed(const std::string& text) const {
   // never started).
   if (text == "Interstitial ad is not ready yet.") return !_interstitialLoaded;
   // The player made the ad fail.
-  if (text.find("ad failed to open full screen content") != std::string::npos &&
-      _adFailedAt >= 0 && _frame - _adFailedAt <= kPlatformEcho) {
+  if (text.find("ad failed to open full screen content") != std::string::npos && _adFailedAt >= 0 &&
+      _frame - _adFailedAt <= kPlatformEcho) {
     return true;
   }
   for (const AllowedError& a : kAllowedErrors) {
@@ -346,9 +346,8 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
     return;
   }
   const auto popup = state.find("popup");
-  const std::string current = popup != state.end() && popup->is_object()
-                                  ? Str(*popup, "current")
-                                  : std::string();
+  const std::string current =
+      popup != state.end() && popup->is_object() ? Str(*popup, "current") : std::string();
   if (current == "continuePop") {
     // After a relaunch the player mostly goes on with the run.
     if (_rng.Unit() < (_relaunched ? 0.85 : 0.5)) {
@@ -513,9 +512,8 @@ bool SoakGame::Events(const Json& state, const Json& events) {
   }
   if (_recorded) {
     if (_store.Best(_recorded->first) < _recorded->second) {
-      Fail("the " + _recorded->first + " game cut short with " +
-           std::to_string(_recorded->second) + " points left the best score at " +
-           std::to_string(_store.Best(_recorded->first)));
+      Fail("the " + _recorded->first + " game cut short with " + std::to_string(_recorded->second) +
+           " points left the best score at " + std::to_string(_store.Best(_recorded->first)));
       return false;
     }
     _recorded.reset();
@@ -703,8 +701,8 @@ void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
       }
     }
   }
-  const bool weak = _round && _round->mode == "Classic" &&
-                    Int(play, "currentStage") > _round->weakAfter;
+  const bool weak =
+      _round && _round->mode == "Classic" && Int(play, "currentStage") > _round->weakAfter;
   const std::optional<board::Cell> move = weak ? WeakMove(*grid) : _bot.ChooseMove(*grid);
   if (!move) return;
   tap(*move);

@@ -39,8 +39,8 @@ class SoakGame {
     uint64_t seed = 0;    // the first launch's driver --seed
     int frames = 0;
     int pops = 0;
-    int score = 0;       // the last score seen
-    int stage = 0;       // the highest Classic stage reached
+    int score = 0;        // the last score seen
+    int stage = 0;        // the highest Classic stage reached
     bool capped = false;  // a Classic run stopped at the stage cap
     int restarts = 0;
     int leaves = 0;
@@ -111,8 +111,8 @@ class SoakGame {
   Report _report;
   StoreModel _store;
   std::optional<Round> _round;
-  Json _state;      // the last frame's state
-  Json _previous;   // the one before
+  Json _state;     // the last frame's state
+  Json _previous;  // the one before
   int _frame = 0;
   int _launches = 0;
   bool _ended = false;

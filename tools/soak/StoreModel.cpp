@@ -84,13 +84,12 @@ std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json&
     const char* key = BestKey(mode);
     const std::optional<int> before = Value(_last, key), after = Value(now, key);
     if (before == after) continue;
-    const std::string what = std::string("store: ") + key + " went from " + Shown(before) +
-                             " to " + Shown(after);
+    const std::string what =
+        std::string("store: ") + key + " went from " + Shown(before) + " to " + Shown(after);
     if (!after || *after < before.value_or(0)) {
       why = what + ": a best score never falls";
     } else if (!game || game->mode != mode ||
-               (*after != game->total && *after != game->previousTotal &&
-                *after != game->score)) {
+               (*after != game->total && *after != game->previousTotal && *after != game->score)) {
       why = what + (game ? ", while the " + game->mode + " game has " +
                                std::to_string(game->total) + " points"
                          : " with no game in play");
@@ -102,8 +101,8 @@ std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json&
 
   const std::optional<int> stage = Value(now, kLastStage), last = Value(now, kLastScore);
   if (!why && (stage != Value(_last, kLastStage) || last != Value(_last, kLastScore))) {
-    const std::string what = std::string("store: ") + kLastStage + " / " + kLastScore +
-                             " became " + Shown(stage) + " / " + Shown(last);
+    const std::string what = std::string("store: ") + kLastStage + " / " + kLastScore + " became " +
+                             Shown(stage) + " / " + Shown(last);
     if (!stage && !last) {
       // Only the title scene forgets them, when a player declines to continue.
       if (game) why = what + " in the play scene";
@@ -112,11 +111,11 @@ std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json&
     } else if (!game || game->mode != "Classic" || *stage != game->stage ||
                (*last != game->score && *last != game->total && *last != game->previousTotal &&
                 *last != game->stageStartScore)) {
-      why = what + (game ? ", while the " + game->mode + " game plays stage " +
-                               std::to_string(game->stage) + " with " +
-                               std::to_string(game->total) + " points (it began with " +
-                               std::to_string(game->stageStartScore) + ")"
-                         : " with no game in play");
+      why =
+          what + (game ? ", while the " + game->mode + " game plays stage " +
+                             std::to_string(game->stage) + " with " + std::to_string(game->total) +
+                             " points (it began with " + std::to_string(game->stageStartScore) + ")"
+                       : " with no game in play");
     }
   }
 
@@ -165,9 +164,9 @@ std::optional<std::string> StoreModel::AfterRelaunch(const Json& prefs) {
       why = "relaunch: the saved run does not read back: " + error;
     } else if ((stage != Value(_last, kLastStage) || last != Value(_last, kLastScore)) &&
                (!run || stage != run->stage || last != run->stageStartScore)) {
-      why = std::string("relaunch: ") + kLastStage + " / " + kLastScore + " read " +
-            Shown(stage) + " / " + Shown(last) + " where the last launch left " +
-            Shown(Value(_last, kLastStage)) + " / " + Shown(Value(_last, kLastScore));
+      why = std::string("relaunch: ") + kLastStage + " / " + kLastScore + " read " + Shown(stage) +
+            " / " + Shown(last) + " where the last launch left " + Shown(Value(_last, kLastStage)) +
+            " / " + Shown(Value(_last, kLastScore));
     }
   }
   _last = now;

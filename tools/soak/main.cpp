@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
       // K/N: the games whose number is K modulo N.
       const std::string s = value;
       const size_t slash = s.find('/');
-      const auto n = slash == std::string::npos ? std::nullopt
-                                                : Int(s.substr(slash + 1).c_str(), 1, 1000);
+      const auto n =
+          slash == std::string::npos ? std::nullopt : Int(s.substr(slash + 1).c_str(), 1, 1000);
       const auto k = n ? Int(s.substr(0, slash).c_str(), 0, *n - 1) : std::nullopt;
       if (!k) return Usage("--shard takes K/N with 0 <= K < N");
       options.shard = static_cast<int>(*k);
