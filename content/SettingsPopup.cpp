@@ -55,6 +55,10 @@ eng::Template SettingsPopupTemplate() {
     const eng::Handle<SettingPop> owner(pop);
     SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", 140, &SettingPop::OnBGMToggle, owner);
     SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 30, &SettingPop::OnSFXToggle, owner);
+    kit::MakeButton("PrivacyButton", &root, {0, -85, 0}, art::ButtonStyle::Blue, {440, 104},
+                    "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
+                      if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
+                    });
     kit::MakeButton("CloseButton", &root, {0, -210, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();

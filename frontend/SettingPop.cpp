@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "frontend/UIManager.h"
+#include "services/AdManager.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ void SettingPop::OnSFXToggle() {
   eng::Audio& audio = eng::Audio::Get();
   audio.SetBusVolume("SFX", volume);
   audio.StoreBusVolume("SFX", volume);
+}
+
+void SettingPop::OnPrivacyChoicesButton() {
+  eng::Log::Info("OnPrivacyChoicesButton");
+  if (AdManager* ads = AdManager::instance.get()) {
+    ads->ShowPrivacyOptionsForm();
+  } else {
+    eng::Log::Error("SettingPop: no ad service to show the privacy choices");
+  }
 }
 
 void SettingPop::OnCloseButton() {
