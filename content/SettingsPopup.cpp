@@ -56,12 +56,16 @@ eng::Template SettingsPopupTemplate() {
     auto* pop = root.AddComponent<SettingPop>();
     const eng::Handle<SettingPop> owner(pop);
     SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", 250, &SettingPop::OnBGMToggle, owner);
-    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 140, &SettingPop::OnSFXToggle,
+    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 150, &SettingPop::OnSFXToggle,
               owner);
-    SwitchRow(&root, "SYMBOLS", "Symbols checkbox", "OnSymbolsToggle", 30,
+    SwitchRow(&root, "SYMBOLS", "Symbols checkbox", "OnSymbolsToggle", 50,
               &SettingPop::OnSymbolsToggle, owner);
-    SwitchRow(&root, "HINT", "Hint checkbox", "OnHintToggle", -80, &SettingPop::OnHintToggle,
+    SwitchRow(&root, "HINT", "Hint checkbox", "OnHintToggle", -50, &SettingPop::OnHintToggle,
               owner);
+    kit::MakeButton("PrivacyButton", &root, {0, -165, 0}, art::ButtonStyle::Blue, {440, 104},
+                    "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
+                      if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
+                    });
     kit::MakeButton("CloseButton", &root, {0, -300, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "frontend/UIManager.h"
 #include "play/AssistSettings.h"
+#include "services/AdManager.h"
 
 namespace {
 
@@ -74,6 +75,15 @@ void SettingPop::OnSymbolsToggle() {
 void SettingPop::OnHintToggle() {
   FindSwitches();
   if (const eng::Toggle* t = hintCheckBox.get()) AssistSettings::SetHintPulse(t->isOn());
+}
+
+void SettingPop::OnPrivacyChoicesButton() {
+  eng::Log::Info("OnPrivacyChoicesButton");
+  if (AdManager* ads = AdManager::instance.get()) {
+    ads->ShowPrivacyOptionsForm();
+  } else {
+    eng::Log::Error("SettingPop: no ad service to show the privacy choices");
+  }
 }
 
 void SettingPop::OnCloseButton() {

@@ -29,6 +29,8 @@ class SettingPop : public eng::Behaviour {
   void OnSymbolsToggle();
   void OnHintToggle();
   void OnCloseButton();
+  // "Privacy choices": the ads' consent form again, so that the player can change the choice.
+  void OnPrivacyChoicesButton();
 
  private:
   // A switch flipped before the popup's start still reaches its handler.

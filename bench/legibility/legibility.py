@@ -309,6 +309,10 @@ def play_through(build, size, out, keep):
         p = subprocess.run([driver_exe, "--data-dir", data], input="\n".join(SAVED_RUN) + "\n",
                            capture_output=True, text=True, check=True)
         assert all(json.loads(l)["ok"] for l in p.stdout.splitlines()), p.stdout
+        # The ads' consent answered already, as a returning player has (its form is the
+        # platform's, not the game's scenes).
+        with open(os.path.join(data, "consent.txt"), "w") as f:
+            f.write("accepted\n")
         d = Driver(driver_exe, seed)
         d(f"screen {size[0]} {size[1]}")
         for line in SAVED_RUN:

@@ -202,14 +202,17 @@ TEST_F(TitleTest, OtherModesStartAtOnceAndLeaveContinueModeAlone) {
 // Every handler of the title, pressed twice in a row in every state the player can reach:
 // replies stay clear, one Play leads to one fade and one load, and nothing is left hanging.
 TEST_F(TitleTest, EveryHandlerTwiceInEveryStateLoadsThePlaySceneAtMostOnce) {
-  const std::vector<std::string> handlers = {
-      "OnPlayButton",          "OnYesOfContinueStage", "OnNoOfContinueStage",
-      "OnModeButtonClicked 2", "OnAchievementButton",  "OnRankingButton",
-      "OnInfoButton",          "OnSoundToggle 1",      "OnSoundToggle 0",
-      "OnSettingsButton",      "OnBGMToggle",          "OnSFXToggle",
-      "OnCloseButton",         "OnQuitButton",         "OnQuitCancelButton",
-      "OnHiddenButton",        "OnMoreGameButton1",    "OnMoreGameButton4_ios",
-      "OnMoreGameButton6",     "OnQuitConfirmButton"};
+  const std::vector<std::string> handlers = {"OnPlayButton",          "OnYesOfContinueStage",
+                                             "OnNoOfContinueStage",   "OnModeButtonClicked 2",
+                                             "OnAchievementButton",   "OnRankingButton",
+                                             "OnInfoButton",          "OnSoundToggle 1",
+                                             "OnSoundToggle 0",       "OnSettingsButton",
+                                             "OnBGMToggle",           "OnSFXToggle",
+                                             "OnCloseButton",         "OnPrivacyChoicesButton",
+                                             "OnQuitButton",          "OnQuitCancelButton",
+                                             "OnHiddenButton",        "OnMoreGameButton1",
+                                             "OnMoreGameButton4_ios", "OnMoreGameButton6",
+                                             "OnQuitConfirmButton"};
   struct Setup {
     const char* name;
     std::vector<std::string> lines;
@@ -299,6 +302,22 @@ TEST_F(TitleTest, AchievementsAndLeaderboardsNeedASignedInPlayer) {
   const auto logs = Logs(Events());
   EXPECT_TRUE(Has(logs, "OnAchievementButton"));
   EXPECT_TRUE(Has(logs, "OnRankingButton"));
+}
+
+// The settings' privacy entry shows the ads' consent form again.
+TEST_F(TitleTest, PrivacyChoicesShowTheConsentFormAgain) {
+  Launch();
+  Frames(70);
+  Cmd("press OnSettingsButton");
+  Frames(30);
+  Events();
+  Cmd("press OnPrivacyChoicesButton");
+  Frames(3);
+  const json ev = Events();
+  bool form = false;
+  for (const json& e : Of(ev, "ad")) form = form || e["call"] == "consent.form";
+  EXPECT_TRUE(form);
+  EXPECT_TRUE(Has(Logs(ev), "OnPrivacyChoicesButton"));
 }
 
 TEST(StoreLinks, BothFormsAreBuiltExactly) {
