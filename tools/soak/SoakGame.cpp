@@ -204,6 +204,7 @@ StoreModel::Game SoakGame::GameView(const Json& state) const {
   g.total = Total(state);
   g.previousTotal = PlayOf(_previous) ? Total(_previous) : g.total;
   g.stageStartScore = Int(*play, "stageStartScore");
+  if (_round && _round->checks.finished()) g.endedTotal = static_cast<int>(_round->checks.endedTotal());
   return g;
 }
 
@@ -278,13 +279,24 @@ bool SoakGame::Relaunch() {
   bool boardKnown = false;
   const Json* play = PlayOf(_state);
   if (_round && _round->mode == "Classic" && play && !_round->checks.leaving() &&
-      !Bool(*play, "finished") && !Bool(*play, "gameOver") && _relaunchFromPlay) {
+      !Bool(*play, "gameOver") && _relaunchFromPlay) {
     SavedRun run;
     run.stage = Int(*play, "currentStage");
     run.score = Total(_state);
     std::string why;
-    if (auto grid = Invariants::BoardOf(*play, why); grid && _round->checks.settled()) {
-      run.board = *grid;
+    if (!Bool(*play, "finished")) {
+      // A board in play: as it will stand once the pops under way have settled.
+      if (auto grid = Invariants::BoardOf(*play, why); grid && _round->checks.settled()) {
+        run.board = *grid;
+        boardKnown = true;
+      }
+    } else if (run.stage == _round->checks.stage()) {
+      // A board that has ended (its count, its banners, the retry offer): as it ended.
+      run.score = static_cast<int>(_round->checks.endedTotal());
+      run.board = _round->checks.endedBoard();
+      boardKnown = true;
+    } else {
+      // Between two stages: the next one, its board still to come.
       boardKnown = true;
     }
     expect = run;
@@ -602,6 +614,7 @@ bool SoakGame::Frame() {
       return false;
     }
     const int final = Int(*play, "score");
+    _report.finalScore = final;
     if (_store.Best(round.mode) < final) {
       Fail("the game ended with " + std::to_string(final) + " points; the best " + round.mode +
            " score stored is " + std::to_string(_store.Best(round.mode)));
