@@ -539,7 +539,14 @@ bool SoakGame::Events(const Json& state, const Json& events) {
       return false;
     }
   } else if (_round) {
-    const BlockScan scan = BlockScan::Take();
+    // The scene's blocks are held to the grid only once the game is at rest: while a pop or
+    // a lay-out runs the scan is not taken, and reads as blocks on their way.
+    BlockScan scan;
+    scan.anyMoving = true;
+    if (!play || (Bool(*play, "userInputEnabled") && !Bool(*play, "onProcessing") &&
+                  Int(*play, "popsInFlight") == 0)) {
+      scan = BlockScan::Take();
+    }
     if (auto why = _round->checks.AfterFrame(state, rest, scan)) {
       Fail(*why);
       return false;
