@@ -53,11 +53,12 @@ void Main::saveClassicData() {
 }
 
 void Main::writeClassicRun() {
-  // A board that has ended is decided by its bonus count; the run's last saved board stands
-  // until the next stage begins (its board still to be laid out) or the run ends.
+  // A board that has ended is kept as it ended until the next stage begins (its board still
+  // to be laid out) or the run ends.
   const bool nextStage = IsRoutineRunning("routineNextStage");
-  if (gameMode != GameMode::Classic || _gameOver || _leaving || (_finished && !nextStage)) return;
-  SavedRun run = CurrentRun();
+  if (gameMode != GameMode::Classic || _gameOver || _leaving) return;
+  if (_finished && !nextStage && !_finishedRun) return;
+  SavedRun run = _finished && !nextStage ? *_finishedRun : CurrentRun();
   if (nextStage) {
     run.stageStartScore = run.score;
     run.stageCleared = false;
@@ -172,6 +173,7 @@ eng::Routine Main::routineForRestoredBoard() {
 void Main::CancelGame() {
   StopAllRoutines();
   CancelInvoke();
+  _finishedRun.reset();
   _increaseScore = 0;
   _pointsInFlight = 0;
   _popsInFlight = 0;

@@ -335,7 +335,7 @@ TEST(SoakGames, WholeGamesOfEveryModeHold) {
     const soak::SoakGame::Report r = game.Play();
     EXPECT_TRUE(r.ok) << "game " << i << " " << r.mode << ": " << r.failure;
     EXPECT_GT(r.pops, 10) << r.mode;
-    EXPECT_GT(r.score, 0) << r.mode;
+    EXPECT_GT(r.finalScore, 0) << r.mode;
     ++modes[r.mode];
   }
   EXPECT_EQ(modes.size(), 4u);

@@ -185,6 +185,8 @@ std::optional<std::string> Invariants::Ends(const Json& state, const Json& play,
     if (_mode == "Move" && *Int(play, "remainMoves") != 0) return "finished with moves left";
     if (_mode == "Timed" && *Int(play, "remainTime") != 0) return "finished with time left";
     if (_boardEnds) _bonusDue = board::BonusScore(board::CountBlocks(grid));
+    _endedBoard = grid;
+    _endedTotal = total;
     _endingFor = 0;
   } else if (!finished && _finished) {
     // Only a Classic stage that was won goes on, into the next stage.

@@ -50,6 +50,10 @@ class Invariants {
   bool leaving() const { return _leaving; }
   // The game-over popup is up and every point has landed.
   bool over() const { return _over; }
+  // The board that has ended as it stood then: its blocks and the score with everything
+  // still to come, before its bonus.
+  const board::Grid& endedBoard() const { return _endedBoard; }
+  long long endedTotal() const { return _endedTotal; }
   // Classic: the stage the game is in; the stages it has gone through.
   int stage() const { return _stage; }
   int stagesCleared() const { return _stagesCleared; }
@@ -85,6 +89,8 @@ class Invariants {
   int _countdownStill = 0;
   int _overFor = 0;
   int _endingFor = 0;
+  board::Grid _endedBoard;
+  long long _endedTotal = 0;
   int _stage = 0;
   int _stageTarget = 0;
   int _stagesCleared = 0;

@@ -204,6 +204,8 @@ StoreModel::Game SoakGame::GameView(const Json& state) const {
   g.total = Total(state);
   g.previousTotal = PlayOf(_previous) ? Total(_previous) : g.total;
   g.stageStartScore = Int(*play, "stageStartScore");
+  if (_round && _round->checks.finished())
+    g.endedTotal = static_cast<int>(_round->checks.endedTotal());
   return g;
 }
 
@@ -278,13 +280,24 @@ bool SoakGame::Relaunch() {
   bool boardKnown = false;
   const Json* play = PlayOf(_state);
   if (_round && _round->mode == "Classic" && play && !_round->checks.leaving() &&
-      !Bool(*play, "finished") && !Bool(*play, "gameOver") && _relaunchFromPlay) {
+      !Bool(*play, "gameOver") && _relaunchFromPlay) {
     SavedRun run;
     run.stage = Int(*play, "currentStage");
     run.score = Total(_state);
     std::string why;
-    if (auto grid = Invariants::BoardOf(*play, why); grid && _round->checks.settled()) {
-      run.board = *grid;
+    if (!Bool(*play, "finished")) {
+      // A board in play: as it will stand once the pops under way have settled.
+      if (auto grid = Invariants::BoardOf(*play, why); grid && _round->checks.settled()) {
+        run.board = *grid;
+        boardKnown = true;
+      }
+    } else if (run.stage == _round->checks.stage()) {
+      // A board that has ended (its count, its banners, the retry offer): as it ended.
+      run.score = static_cast<int>(_round->checks.endedTotal());
+      run.board = _round->checks.endedBoard();
+      boardKnown = true;
+    } else {
+      // Between two stages: the next one, its board still to come.
       boardKnown = true;
     }
     expect = run;
@@ -525,7 +538,14 @@ bool SoakGame::Events(const Json& state, const Json& events) {
       return false;
     }
   } else if (_round) {
-    const BlockScan scan = BlockScan::Take();
+    // The scene's blocks are held to the grid only once the game is at rest: while a pop or
+    // a lay-out runs the scan is not taken, and reads as blocks on their way.
+    BlockScan scan;
+    scan.anyMoving = true;
+    if (!play || (Bool(*play, "userInputEnabled") && !Bool(*play, "onProcessing") &&
+                  Int(*play, "popsInFlight") == 0)) {
+      scan = BlockScan::Take();
+    }
     if (auto why = _round->checks.AfterFrame(state, rest, scan)) {
       Fail(*why);
       return false;
@@ -600,6 +620,7 @@ bool SoakGame::Frame() {
       return false;
     }
     const int final = Int(*play, "score");
+    _report.finalScore = final;
     if (_store.Best(round.mode) < final) {
       Fail("the game ended with " + std::to_string(final) + " points; the best " + round.mode +
            " score stored is " + std::to_string(_store.Best(round.mode)));

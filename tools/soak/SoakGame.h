@@ -40,6 +40,7 @@ class SoakGame {
     int frames = 0;
     int pops = 0;
     int score = 0;        // the last score seen
+    int finalScore = -1;  // the ended game's (none when a Classic run stopped at the cap)
     int stage = 0;        // the highest Classic stage reached
     bool capped = false;  // a Classic run stopped at the stage cap
     int restarts = 0;

@@ -125,7 +125,8 @@ std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json&
     if (!error.empty()) {
       why = "store: the saved run does not read back: " + error;
     } else if (run && (!game || game->mode != "Classic" || run->stage != game->stage ||
-                       (run->score != game->total && run->score != game->previousTotal))) {
+                       (run->score != game->total && run->score != game->previousTotal &&
+                        run->score != game->endedTotal))) {
       why = "store: a run of stage " + std::to_string(run->stage) + " with " +
             std::to_string(run->score) + " points was saved" +
             (game ? " while the " + game->mode + " game plays stage " +

@@ -19,6 +19,8 @@ class StoreModel {
   // The play scene's game as the frame left it: its mode's name (as the state names it),
   // the stage, the counted score, the score with everything still to come (`total`), the
   // stage's start score, and `total` as the frame before left it (a click acts first).
+  // A saved run holds one of those totals; while a board's end is under way, the score that
+  // board ended with.
   struct Game {
     std::string mode;
     int stage = 0;
@@ -26,6 +28,8 @@ class StoreModel {
     int total = 0;
     int previousTotal = 0;
     int stageStartScore = 0;
+    // A board that has ended: the score it ended with, before its bonus (-1: none).
+    int endedTotal = -1;
   };
 
   // The store as the first launch on the folder found it.
