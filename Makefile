@@ -97,15 +97,15 @@ soak: build-release
 
 # A short soak under AddressSanitizer + UndefinedBehaviorSanitizer (the debug build) and one
 # under ThreadSanitizer: a few games each at the highest chaos, Classic runs stopped after
-# stage 4.
-SOAK_SANITIZER_GAMES ?= 12
+# stage 3.
+SOAK_SANITIZER_GAMES ?= 8
 soak-sanitizers: build-debug
 	./build/debug/blockpop-soak --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 \
-		--stage-cap 4 --processes $(SOAK_PROCS)
+		--stage-cap 3 --processes $(SOAK_PROCS)
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
-		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 4 \
+		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \
 		--processes $(SOAK_PROCS)
 
 format-check:

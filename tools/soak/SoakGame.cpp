@@ -364,7 +364,6 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
   if (current == "continuePop") {
     // After a relaunch the player mostly goes on with the run.
     if (_rng.Unit() < (_relaunched ? 0.85 : 0.5)) {
-      _continuing = StoredRun();
       lines.emplace_back("press OnYesOfContinueStage");
     } else {
       lines.emplace_back("press OnNoOfContinueStage");
@@ -385,7 +384,6 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
   if (!_relaunched || _rng.Below(4) == 0) _lastMode = _rng.Below(4);
   lines.push_back("press OnModeButtonClicked " + std::to_string(_lastMode));
   lines.emplace_back("press OnPlayButton");
-  _continuing.reset();
   _comeBackIn = -1;
   _wait = 20 + _rng.Below(40);
 }
@@ -459,6 +457,8 @@ bool SoakGame::Events(const Json& state, const Json& events) {
         BeginRound("Classic", before ? Int(*before, "stageStartScore") : 0);
         continue;
       } else if (text.rfind("continuing the Classic run at stage ", 0) == 0) {
+        // The run the store held until this frame (a touch may have said yes as well).
+        _continuing = StoredRun();
         if (!_continuing) {
           Fail("a run was continued that the store did not hold");
           return false;
@@ -692,6 +692,13 @@ void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
     return;
   }
   _considering = false;
+  // The settings popup (from the pause popup's gear) lies over everything: closed first.
+  const auto settings = state.find("settings");
+  if (settings != state.end() && settings->is_object()) {
+    lines.emplace_back("press OnCloseButton");
+    _wait = _rng.Below(20);
+    return;
+  }
   // The pause popup is closed, as a player would, after a moment; the game-over popup is
   // the end.
   const auto popup = state.find("popup");

@@ -124,7 +124,7 @@ class SoakGame {
   int _comeBackIn = -1;
   bool _relaunched = false;
   int _lastMode = 0;  // the title's mode button last pressed
-  // The run a continued game must restore (read from the store when the player said yes).
+  // The run a continued game must restore: the store's, as the frame before left it.
   std::optional<SavedRun> _continuing;
   bool _checkRestore = false;
   // Frames of the current board (or Timed or Move game) in which the player could play, and
