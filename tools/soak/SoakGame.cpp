@@ -5,11 +5,17 @@
 #include <system_error>
 
 #include "BuildConfig.h"
-#include "board/search/GroupList.h"
 #include "tools/driver/Driver.h"
 #include "tools/soak/BlockScan.h"
+#include "tools/soak/StateRead.h"
 
 namespace soak {
+
+using state::Bool;
+using state::Int;
+using state::PlayOf;
+using state::Str;
+using state::Total;
 
 namespace {
 
@@ -18,35 +24,6 @@ namespace {
 constexpr int kTailFrames = 180;
 // From GotoMainMenu to the title scene: 0.5 s, then the fade.
 constexpr int kLeaveFrames = 300;
-// Frames an error line stays expected after the platform setting that causes it is undone
-// (a request made before may still fail).
-constexpr int kPlatformEcho = 900;
-
-bool Bool(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it != obj.end() && it->is_boolean() && it->get<bool>();
-}
-
-int Int(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it != obj.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-
-std::string Str(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-const Json* PlayOf(const Json& state) {
-  const auto it = state.find("play");
-  return it != state.end() && it->is_object() ? &*it : nullptr;
-}
-
-int Total(const Json& state) {
-  const Json* play = PlayOf(state);
-  return play ? Int(*play, "score") + Int(*play, "increaseScore") + Int(*play, "pointsInFlight")
-              : 0;
-}
 
 const char* LeaderboardOf(const std::string& mode) {
   if (mode == "Classic") return BP_LEADERBOARD_CLASSIC_ID;
@@ -64,27 +41,6 @@ bool KnownAchievement(const std::string& id) {
   }
   return false;
 }
-
-// Error lines the platform's failures legitimately cause: a piece of the line, the setting
-// (key and value) that causes it, and whether its effect can surface at any later time of
-// the launch (an ad loaded under a setting keeps it) or only soon after it was in effect.
-struct AllowedError {
-  const char* text;
-  const char* key;
-  const char* value;
-  bool lasting;
-};
-constexpr AllowedError kAllowedErrors[] = {
-    {"interstitial ad failed to load an ad", "ads.interstitial", "load_error", false},
-    {"Rewarded ad failed to load an ad", "ads.rewarded", "load_error", false},
-    {"Interstitial ad failed to open full screen content", "ads.interstitial", "show_error", true},
-    {"Rewarded ad failed to open full screen content", "ads.rewarded", "show_error", true},
-    {"Consent error 2: ", "consent", "update_error", false},
-    {"Consent error 5: ", "consent", "form_error", false},
-    {"Plugin instance is null!!", "dialogs", "missing", false},
-    // The bridge made without its plug-in stays so for the launch.
-    {"the dialog cannot be shown (Plugin instance is null!!)", "dialogs", "missing", true},
-};
 
 std::string BoardText(const board::Grid& grid) {
   std::string s = grid.ToString();
@@ -126,57 +82,6 @@ void SoakGame::Fail(const std::string& why) {
   _report.failure = "frame " + std::to_string(_frame) + ": " + why;
 }
 
-std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
-  _log.Add(line);
-  std::optional<Json> j = _driver->Query(line);
-  if (!j) return Json::object();
-  const bool ok = j->value("ok", false);
-  if (must && !ok) {
-    Fail("\"" + line + "\" was refused: " + j->value("error", std::string("?")));
-    return std::nullopt;
-  }
-  if (ok && line == "ad fail") _adFailedAt = _frame;
-  if (ok && line.rfind("platform ", 0) == 0) {
-    const size_t space = line.find(' ', 9);
-    const std::string key = line.substr(9, space - 9);
-    const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-    Setting& set = _platform[key];
-    if (set.value != value) {
-      set.before = set.value;
-      set.value = value;
-      set.changedAt = _frame;
-    }
-    set.seen.insert(value);
-    if (key == "games") {
-      _signedIn = value == "signed_in";
-      if (!_signedIn && _round) _round->signedOutSeen = true;
-    }
-  }
-  return j;
-}
-
-bool SoakGame::ErrorAllowed(const std::string& text) const {
-  // Asked for while no interstitial was loaded (a load failed or is under way, the ads
-  // never started).
-  if (text == "Interstitial ad is not ready yet.") return !_interstitialLoaded;
-  // The player made the ad fail.
-  if (text.find("ad failed to open full screen content") != std::string::npos && _adFailedAt >= 0 &&
-      _frame - _adFailedAt <= kPlatformEcho) {
-    return true;
-  }
-  for (const AllowedError& a : kAllowedErrors) {
-    if (text.find(a.text) == std::string::npos) continue;
-    const auto it = _platform.find(a.key);
-    if (it == _platform.end()) continue;
-    const Setting& set = it->second;
-    if (set.value == a.value || (a.lasting && set.seen.count(a.value) > 0) ||
-        (set.before == a.value && _frame - set.changedAt <= kPlatformEcho)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void SoakGame::Remember(const Json& state) {
   const Json* play = PlayOf(state);
   if (!play) return;
@@ -209,128 +114,6 @@ StoreModel::Game SoakGame::GameView(const Json& state) const {
   return g;
 }
 
-bool SoakGame::Launch() {
-  const uint64_t seed =
-      _launches == 0 ? _seed : bot::Rng::Derive(_seed, 100 + static_cast<uint64_t>(_launches)) >> 1;
-  ++_launches;
-  _log.Launch(seed);
-  if (_launches == 1) {
-    _log.Comment("blockpop-soak game " + std::to_string(_index) + ", chaos " +
-                 std::to_string(_options.chaos) + (_dataDir.empty() ? "" : ", on a data folder"));
-  } else {
-    _log.Comment("launch " + std::to_string(_launches) + ", on the same data folder");
-  }
-  content::GameOptions gameOptions;
-  if (!_dataDir.empty()) gameOptions.dataDir = _dataDir;
-  gameOptions.seed = seed;
-  _driver = std::make_unique<driver::Driver>(gameOptions);
-  _chaos.Relaunched();
-  _leavingFor = -1;
-  _starting = false;
-  _signedIn = true;
-  _platform.clear();
-  _interstitialLoaded = false;
-  _adFailedAt = -1;
-
-  // The keys this driver's platform stand-ins take: its usage line names them.
-  std::vector<std::string> keys;
-  if (const std::optional<Json> usage = _driver->Query("platform")) {
-    const std::string text = usage->value("error", std::string());
-    const size_t from = text.find("(keys: ");
-    const size_t to = text.rfind(')');
-    if (from != std::string::npos && to != std::string::npos && to > from) {
-      std::string list = text.substr(from + 7, to - from - 7);
-      size_t start = 0;
-      while (start <= list.size()) {
-        const size_t comma = list.find(", ", start);
-        const std::string key = list.substr(start, comma - start);
-        if (Chaos::ValuesOf(key)) keys.push_back(key);
-        if (comma == std::string::npos) break;
-        start = comma + 2;
-      }
-    }
-  }
-  _chaos.SetPlatformKeys(keys);
-
-  const std::optional<Json> state = Send("state", true);
-  const std::optional<Json> events = Send("events", true);
-  if (!state || !events) return false;
-  _previous = Json::object();
-  _state = (*state)["state"];
-  const Json& prefs = _state["prefs"];
-  const std::optional<std::string> why =
-      _launches == 1 ? _store.Begin(prefs) : _store.AfterRelaunch(prefs);
-  if (why) {
-    Fail(*why);
-    return false;
-  }
-  // The platform fails from the start now and then.
-  if (_options.chaos > 0 && _rng.Below(3) == 0) {
-    for (int i = 0, n = 1 + _rng.Below(3); i < n; ++i) {
-      const std::string line = _chaos.PlatformLine();
-      if (!line.empty() && !Send(line, true)) return false;
-    }
-  }
-  return true;
-}
-
-bool SoakGame::Relaunch() {
-  // A Classic run in play is what the going-to-background save keeps.
-  std::optional<SavedRun> expect;
-  bool boardKnown = false;
-  const Json* play = PlayOf(_state);
-  if (_round && _round->mode == "Classic" && play && !_round->checks.leaving() &&
-      !Bool(*play, "gameOver") && _relaunchFromPlay) {
-    SavedRun run;
-    run.stage = Int(*play, "currentStage");
-    run.score = Total(_state);
-    std::string why;
-    if (!Bool(*play, "finished")) {
-      // A board in play: as it will stand once the pops under way have settled.
-      if (auto grid = Invariants::BoardOf(*play, why); grid && _round->checks.settled()) {
-        run.board = *grid;
-        boardKnown = true;
-      }
-    } else if (run.stage == _round->checks.stage()) {
-      // A board that has ended (its count, its banners, the retry offer): as it ended.
-      run.score = static_cast<int>(_round->checks.endedTotal());
-      run.board = _round->checks.endedBoard();
-      boardKnown = true;
-    } else {
-      // Between two stages: the next one, its board still to come.
-      boardKnown = true;
-    }
-    expect = run;
-  }
-  if (_round) _report.pops += _round->checks.pops();
-  _round.reset();
-  _intent.reset();
-  _bot.Forget();
-  _driver.reset();
-  ++_report.relaunches;
-  _chaos.UseReset();
-  if (!Launch()) return false;
-  _relaunched = true;
-  if (expect) {
-    const std::optional<SavedRun> run = StoredRun();
-    if (!run) {
-      Fail("relaunch: the Classic run in play (stage " + std::to_string(expect->stage) + ", " +
-           std::to_string(expect->score) + " points) was not saved");
-      return false;
-    }
-    if (run->stage != expect->stage || run->score != expect->score ||
-        (boardKnown && run->board != expect->board)) {
-      Fail("relaunch: the saved run holds stage " + std::to_string(run->stage) + " with " +
-           std::to_string(run->score) + " points" +
-           (boardKnown && run->board != expect->board ? " and another board" : "") +
-           "; the run in play had stage " + std::to_string(expect->stage) + " with " +
-           std::to_string(expect->score));
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<SavedRun> SoakGame::StoredRun() const {
   const Json& stored = _store.last();
   if (!stored.contains(SavedRun::kMarkerKey)) return std::nullopt;
@@ -342,50 +125,6 @@ std::optional<SavedRun> SoakGame::StoredRun() const {
         return it->get<int32_t>();
       },
       &error);
-}
-
-void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
-  const auto title = state.find("title");
-  if (title == state.end() || !title->is_object() || Bool(*title, "leaving")) return;
-  if (_wait > 0) {
-    --_wait;
-    return;
-  }
-  // The settings popup lies over everything: closed first.
-  const auto settings = state.find("settings");
-  if (settings != state.end() && settings->is_object()) {
-    lines.emplace_back("press OnCloseButton");
-    _wait = _rng.Below(20);
-    return;
-  }
-  const auto popup = state.find("popup");
-  const std::string current =
-      popup != state.end() && popup->is_object() ? Str(*popup, "current") : std::string();
-  if (current == "continuePop") {
-    // After a relaunch the player mostly goes on with the run.
-    if (_rng.Unit() < (_relaunched ? 0.85 : 0.5)) {
-      lines.emplace_back("press OnYesOfContinueStage");
-    } else {
-      lines.emplace_back("press OnNoOfContinueStage");
-    }
-    _wait = 10 + _rng.Below(30);
-    return;
-  }
-  if (!current.empty()) {
-    // The quit prompt is cancelled, the more-games popup closed.
-    lines.emplace_back(current == "gameQuitPop" ? "press OnQuitCancelButton"
-                                                : "press OnHiddenButton");
-    _wait = _rng.Below(30);
-    return;
-  }
-  if (_comeBackIn < 0) _comeBackIn = 1 + _rng.Below(40);
-  if (--_comeBackIn > 0) return;
-  // A mode, then Play; after a relaunch mostly the mode played before.
-  if (!_relaunched || _rng.Below(4) == 0) _lastMode = _rng.Below(4);
-  lines.push_back("press OnModeButtonClicked " + std::to_string(_lastMode));
-  lines.emplace_back("press OnPlayButton");
-  _comeBackIn = -1;
-  _wait = 20 + _rng.Below(40);
 }
 
 void SoakGame::BeginRound(const std::string& mode, int baseScore, bool continued) {
@@ -639,103 +378,6 @@ bool SoakGame::Frame() {
   if (round.tail < kTailFrames) return true;
   _ended = true;
   return false;
-}
-
-std::optional<board::Cell> SoakGame::WeakMove(const board::Grid& grid) {
-  // One of the smallest groups: few points and many blocks left, so the margin the strong
-  // player built up soon runs out.
-  bot::GroupList groups;
-  if (groups.Collect(grid) == 0) return std::nullopt;
-  int smallest = board::kCellCount;
-  for (const bot::GroupInfo& g : groups) smallest = std::min(smallest, g.size);
-  std::vector<board::Cell> cells;
-  for (const bot::GroupInfo& g : groups) {
-    if (g.size == smallest) cells.push_back(g.cell);
-  }
-  return cells[static_cast<size_t>(_rng.Below(static_cast<int>(cells.size())))];
-}
-
-void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
-  if (state.value("scene", -1) == 0) {
-    TitleAct(state, lines);
-    return;
-  }
-  const Json* playIt = PlayOf(state);
-  if (!playIt) return;
-  const Json& play = *playIt;
-  if (_wait > 0) {
-    --_wait;
-    return;
-  }
-  // A native dialog (the retry offer, its confirmation) or a full-screen ad: answered after
-  // a moment, now and then left alone for a long while.
-  const auto dialog = state.find("dialog");
-  const auto ad = state.find("ad");
-  const bool adShowing = ad != state.end() && ad->is_object() && ad->contains("showing") &&
-                         (*ad)["showing"].is_string();
-  if ((dialog != state.end() && dialog->is_object()) || adShowing) {
-    if (!_considering) {
-      _considering = true;
-      _wait = _rng.Below(10) == 0 ? 300 + _rng.Below(600) : 10 + _rng.Below(120);
-      return;
-    }
-    _considering = false;
-    const double r = _rng.Unit();
-    if (dialog != state.end() && dialog->is_object()) {
-      lines.emplace_back(r < 0.6 ? "dialog positive" : "dialog negative");
-    } else if ((*ad)["showing"] == "rewarded") {
-      lines.emplace_back(r < 0.7 ? "ad reward" : r < 0.9 ? "ad close" : "ad fail");
-    } else {
-      lines.emplace_back(r < 0.85 ? "ad close" : "ad fail");
-    }
-    _wait = _rng.Below(20);
-    return;
-  }
-  _considering = false;
-  // The settings popup (from the pause popup's gear) lies over everything: closed first.
-  const auto settings = state.find("settings");
-  if (settings != state.end() && settings->is_object()) {
-    lines.emplace_back("press OnCloseButton");
-    _wait = _rng.Below(20);
-    return;
-  }
-  // The pause popup is closed, as a player would, after a moment; the game-over popup is
-  // the end.
-  const auto popup = state.find("popup");
-  if (popup != state.end() && popup->is_object() && (*popup)["current"].is_string()) {
-    if ((*popup)["current"] != "gameOverPop") {
-      lines.emplace_back("press closeCurrentPopup");
-      _wait = _rng.Below(30);
-    }
-    return;
-  }
-  if (!Bool(play, "userInputEnabled") || Bool(play, "finished") || Bool(play, "onProcessing")) {
-    return;
-  }
-  std::string why;
-  const std::optional<board::Grid> grid = Invariants::BoardOf(play, why);
-  if (!grid) return;
-  const auto tap = [&](board::Cell c) {
-    lines.push_back("tap " + std::to_string(c.x) + " " + std::to_string(c.y));
-  };
-  if (_intent) {
-    const board::Cell c = *_intent;
-    _intent.reset();
-    for (const Json& s : play["selected"]) {
-      if (s.is_array() && s.size() == 2 && s[0] == c.x && s[1] == c.y) {
-        tap(c);  // the second tap pops the highlighted group
-        _wait = _rng.Below(8);
-        return;
-      }
-    }
-  }
-  const bool weak =
-      _round && _round->mode == "Classic" && Int(play, "currentStage") > _round->weakAfter;
-  const std::optional<board::Cell> move = weak ? WeakMove(*grid) : _bot.ChooseMove(*grid);
-  if (!move) return;
-  tap(*move);
-  _intent = move;
-  _wait = _rng.Below(4);
 }
 
 SoakGame::Report SoakGame::Play() {

@@ -30,6 +30,10 @@ namespace soak {
 // the chaos may restart the game, leave for the title scene and come back (in any mode), or
 // kill the app and launch it again on the same data folder (a Classic run is continued);
 // each such start begins a new set of tallies, while the store is judged across all of them.
+// Its definition is split by concern:
+//   SoakGame.cpp        the frames, the events that start and end games, the checks
+//   SoakGameLaunch.cpp  launching and relaunching the driver, the lines sent, expected errors
+//   SoakGamePlayer.cpp  the player at the title scene and in play
 class SoakGame {
  public:
   struct Report {

@@ -19,7 +19,7 @@ struct SoakOptions {
   // Empty: with chaos, every game gets a fresh data folder of its own in a new temporary
   // folder (removed at the end), so that a relaunch finds what the last launch stored;
   // without chaos the stores live in memory. Else the games' folders are made in this one
-  // (and left there).
+  // (each removed when its game ends).
   std::string dataDir;
   // Only the games whose number is `shard` modulo `shards` are played (parallel processes).
   int shard = 0;
