@@ -92,6 +92,8 @@ class SoakGame {
   // The frame's events: the ones that start or end a game split them between games.
   bool Events(const Json& state, const Json& events);
   void PlayerAct(const Json& state, std::vector<std::string>& lines);
+  // The settings popup is up: the line that closes it (true), as the player's first move.
+  bool CloseSettings(const Json& state, std::vector<std::string>& lines);
   // The weakened player's tap.
   std::optional<board::Cell> WeakMove(const board::Grid& grid);
 

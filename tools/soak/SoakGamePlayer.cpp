@@ -12,6 +12,15 @@ using state::Int;
 using state::PlayOf;
 using state::Str;
 
+bool SoakGame::CloseSettings(const Json& state, std::vector<std::string>& lines) {
+  // The settings popup (the title's, or from the pause popup's gear) lies over everything.
+  const auto settings = state.find("settings");
+  if (settings == state.end() || !settings->is_object()) return false;
+  lines.emplace_back("press OnCloseButton");
+  _wait = _rng.Below(20);
+  return true;
+}
+
 void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
   const auto title = state.find("title");
   if (title == state.end() || !title->is_object() || Bool(*title, "leaving")) return;
@@ -19,13 +28,7 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
     --_wait;
     return;
   }
-  // The settings popup lies over everything: closed first.
-  const auto settings = state.find("settings");
-  if (settings != state.end() && settings->is_object()) {
-    lines.emplace_back("press OnCloseButton");
-    _wait = _rng.Below(20);
-    return;
-  }
+  if (CloseSettings(state, lines)) return;
   const auto popup = state.find("popup");
   const std::string current =
       popup != state.end() && popup->is_object() ? Str(*popup, "current") : std::string();
@@ -107,13 +110,7 @@ void SoakGame::PlayerAct(const Json& state, std::vector<std::string>& lines) {
     return;
   }
   _considering = false;
-  // The settings popup (from the pause popup's gear) lies over everything: closed first.
-  const auto settings = state.find("settings");
-  if (settings != state.end() && settings->is_object()) {
-    lines.emplace_back("press OnCloseButton");
-    _wait = _rng.Below(20);
-    return;
-  }
+  if (CloseSettings(state, lines)) return;
   // The pause popup is closed, as a player would, after a moment; the game-over popup is
   // the end.
   const auto popup = state.find("popup");
