@@ -1,5 +1,6 @@
 #include "tools/soak/Invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -105,6 +106,7 @@ std::optional<std::string> Invariants::Events(const Json& events) {
       continue;
     }
     _popPoints += board::BlockScore(static_cast<int>(i));
+    _biggestGroup = std::max(_biggestGroup, static_cast<int>(i) + 1);
     ++_popBlocks;
     if (i == 0) ++_pops;
   }
@@ -185,6 +187,7 @@ std::optional<std::string> Invariants::Ends(const Json& state, const Json& play,
     if (_mode == "Move" && *Int(play, "remainMoves") != 0) return "finished with moves left";
     if (_mode == "Timed" && *Int(play, "remainTime") != 0) return "finished with time left";
     if (_boardEnds) _bonusDue = board::BonusScore(board::CountBlocks(grid));
+    if (_boardEnds && board::CountBlocks(grid) == 0) _clearedBoard = true;
     _endedBoard = grid;
     _endedTotal = total;
     _endingFor = 0;

@@ -54,6 +54,9 @@ class Invariants {
   // still to come, before its bonus.
   const board::Grid& endedBoard() const { return _endedBoard; }
   long long endedTotal() const { return _endedTotal; }
+  // The largest group popped; whether a board ended with no block left.
+  int biggestGroup() const { return _biggestGroup; }
+  bool clearedBoard() const { return _clearedBoard; }
   // Classic: the stage the game is in; the stages it has gone through.
   int stage() const { return _stage; }
   int stagesCleared() const { return _stagesCleared; }
@@ -91,6 +94,8 @@ class Invariants {
   int _endingFor = 0;
   board::Grid _endedBoard;
   long long _endedTotal = 0;
+  int _biggestGroup = 0;
+  bool _clearedBoard = false;
   int _stage = 0;
   int _stageTarget = 0;
   int _stagesCleared = 0;

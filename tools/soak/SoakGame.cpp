@@ -252,6 +252,7 @@ bool SoakGame::Events(const Json& state, const Json& events) {
         Fail("achievement report " + e.dump());
         return false;
       }
+      if (_round) _round->achievements.insert(Str(e, "id"));
     }
     rest.push_back(e);
   }
@@ -315,6 +316,24 @@ bool SoakGame::Events(const Json& state, const Json& events) {
   return true;
 }
 
+std::optional<std::string> SoakGame::MissingAchievement(const Round& round, int final) const {
+  // What the game's pops and boards earned, a One Stage game its final score as well.
+  std::vector<const char*> due;
+  if (round.checks.biggestGroup() >= 20) due.push_back(BP_ACHIEVEMENT_MEGASHOT_ID);
+  if (round.checks.clearedBoard()) due.push_back(BP_ACHIEVEMENT_CLEANUP_ID);
+  if (round.mode == "OneStage") {
+    if (final >= 5000) due.push_back(BP_ACHIEVEMENT_MASTER_ID);
+    if (final >= 3500) due.push_back(BP_ACHIEVEMENT_PRO_ID);
+    if (final >= 2000) due.push_back(BP_ACHIEVEMENT_SEMIPRO_ID);
+  }
+  for (const char* id : due) {
+    if (round.achievements.count(id) == 0) {
+      return "the game ended signed in without reporting the achievement " + std::string(id);
+    }
+  }
+  return std::nullopt;
+}
+
 bool SoakGame::Frame() {
   if (!Send("frames 1", true)) return false;
   ++_frame;
@@ -373,6 +392,12 @@ bool SoakGame::Frame() {
       Fail("the game ended signed in, and its score was reported " +
            std::to_string(round.leaderboards) + " times");
       return false;
+    }
+    if (!round.signedOutSeen) {
+      if (auto why = MissingAchievement(round, final)) {
+        Fail(*why);
+        return false;
+      }
     }
   }
   if (round.tail < kTailFrames) return true;

@@ -72,6 +72,7 @@ class SoakGame {
     std::string mode;
     int weakAfter;  // Classic: the player plays badly beyond this stage
     int leaderboards = 0;
+    std::set<std::string> achievements{};  // ids reported during the game
     bool signedOutSeen = false;
     int tail = 0;  // frames since its game-over popup came with every point landed
   };
@@ -104,6 +105,8 @@ class SoakGame {
   // Keeps the score and board of the last state for the report.
   void Remember(const Json& state);
   bool ErrorAllowed(const std::string& text) const;
+  // The achievement a game that ended signed in has earned but not reported, if any.
+  std::optional<std::string> MissingAchievement(const Round& round, int final) const;
   StoreModel::Game GameView(const Json& state) const;
 
   SoakOptions _options;
