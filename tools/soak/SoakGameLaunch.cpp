@@ -8,6 +8,7 @@ namespace soak {
 using state::Bool;
 using state::Int;
 using state::PlayOf;
+using state::Str;
 using state::Total;
 
 namespace {
@@ -144,6 +145,13 @@ bool SoakGame::Launch() {
   if (why) {
     Fail(*why);
     return false;
+  }
+  // The start-up frame's lines: no game yet, but no error either.
+  for (const Json& e : (*events)["events"]) {
+    if (Str(e, "t") == "log" && Str(e, "level") == "error" && !ErrorAllowed(Str(e, "text"))) {
+      Fail("error log line at launch: " + Str(e, "text"));
+      return false;
+    }
   }
   // The platform fails from the start now and then.
   if (_options.chaos > 0 && _rng.Below(3) == 0) {
