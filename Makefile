@@ -6,7 +6,7 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
 .PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
-	demo layers fuzz soak web web-deps test-web bench-web legibility
+	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,6 +49,8 @@ test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
 	$(MAKE) --no-print-directory tsan-tests
+	$(MAKE) --no-print-directory soak
+	$(MAKE) --no-print-directory soak-sanitizers
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
 
@@ -83,12 +85,28 @@ layers: deps
 	@python3 scripts/check-layers.py --self-test
 	@python3 scripts/check-layers.py
 
-# Whole games with the bot and chaos, invariants after every frame.
+# Whole games with the bot and chaos, invariants after every frame, shared by SOAK_PROCS
+# processes (`make soak SOAK_GAMES=10000` is the full run).
 SOAK_GAMES ?= 500
 SOAK_SEED ?= 1
 SOAK_CHAOS ?= 2
+SOAK_PROCS ?= $(JOBS)
 soak: build-release
-	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS)
+	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS) \
+		--processes $(SOAK_PROCS)
+
+# A short soak under AddressSanitizer + UndefinedBehaviorSanitizer (the debug build) and one
+# under ThreadSanitizer: a few games each at the highest chaos, Classic runs stopped after
+# stage 4.
+SOAK_SANITIZER_GAMES ?= 12
+soak-sanitizers: build-debug
+	./build/debug/blockpop-soak --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 \
+		--stage-cap 4 --processes $(SOAK_PROCS)
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
+		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 4 \
+		--processes $(SOAK_PROCS)
 
 format-check:
 	@bash scripts/format.sh --check
