@@ -168,6 +168,21 @@ uint64_t ClockSeed() {
 // Makes the pixels of the pictures the first screens show, so that the first frames need not.
 // The large lettered pictures (praise, results, the stage badge) take longer to paint than the
 // window takes to open; they are left to their first use.
+// The title scene's pictures, on a thread of their own beside the others: the first screen a
+// player sees. The pictures of a later choice (the other modes selected, sound off) are left
+// to their first use.
+void WarmTitlePictures() {
+  namespace title = content::title_art;
+  std::vector<const eng::Sprite*> all{title::Logo(), title::TargetIcon(), content::art::FadeCover(),
+                                      title::ModePlate(0, true)};
+  for (int i = 0; i < 4; ++i) all.push_back(title::ModePlate(i, false));
+  for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements, title::Icon::Info,
+                           title::Icon::SoundOn, title::Icon::Settings}) {
+    all.push_back(title::IconButton(icon));
+  }
+  for (const eng::Sprite* s : all) (void)s->pixels();
+}
+
 void WarmPictures() {
   namespace art = content::art;
   std::vector<const eng::Sprite*> all;
@@ -183,17 +198,6 @@ void WarmPictures() {
   all.insert(all.end(), {art::BurstParticle(), art::ToggleBackground(false),
                          art::ToggleBackground(true), art::PopupPanel(), art::BannerPanel(),
                          art::White(), art::Background(), art::BoardBackground()});
-  // The title scene, the first one a player sees.
-  namespace title = content::title_art;
-  all.insert(all.end(), {title::Logo(), title::TargetIcon(), art::FadeCover()});
-  for (int i = 0; i < 4; ++i) {
-    all.push_back(title::ModePlate(i, false));
-    all.push_back(title::ModePlate(i, true));
-  }
-  for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements, title::Icon::Info,
-                           title::Icon::SoundOn, title::Icon::SoundOff, title::Icon::Settings}) {
-    all.push_back(title::IconButton(icon));
-  }
   for (const eng::Sprite* s : all) {
     if (s) (void)s->pixels();
   }
@@ -275,6 +279,8 @@ int main(int argc, char** argv) {
     WarmPictures();
     fonts = std::make_unique<eng::FontAtlas>();
   });
+  std::thread warmTitle;
+  if (!o.showcase && !o.modeGiven) warmTitle = std::thread(WarmTitlePictures);
   eng::WindowOptions window;
   window.width = o.width;
   window.height = o.height;
@@ -286,6 +292,7 @@ int main(int argc, char** argv) {
   }
   const bool opened = backend.Open(window, error);
   warm.join();
+  if (warmTitle.joinable()) warmTitle.join();
   if (!opened) {
     std::fprintf(stderr, "blockpop: %s\n", error.c_str());
     return 1;
