@@ -14,6 +14,8 @@ namespace {
 using eng::Color;
 using Pixels = std::vector<uint8_t>;
 
+constexpr Color kFocusColor{kFocus.r / 255.0f, kFocus.g / 255.0f, kFocus.b / 255.0f, 1};
+
 Color Base(int colorType) {
   const Rgb c = kBlockBase[std::clamp(colorType, 0, kBlockColors - 1)];
   return Color::FromBytes(c.r, c.g, c.b);
@@ -68,16 +70,68 @@ void DrawBlock(Paint& p, Color base, bool selected) {
   }
 }
 
-template <int ColorType, bool Selected>
+// The symbol of each colour, so that blocks differ by shape as well: a ring, a triangle,
+// a diamond, a heart and a star, of about the same area, centred on the face. `grow` widens
+// the shape by that many pixels (the outline and the shadow are the same shape grown).
+float SymbolShape(int colorType, Pt q, Pt c, float k, float grow) {
+  switch (colorType) {
+    case 0:
+      return sdf::Ring(sdf::Circle(q, c, 8.25f * k), 3.4f * k) - grow;
+    case 1: {
+      const Pt v[3] = {{c.x, c.y - 12.5f * k},
+                       {c.x + 12.5f * k, c.y + 9.5f * k},
+                       {c.x - 12.5f * k, c.y + 9.5f * k}};
+      return sdf::Polygon(q, v, 3) - 1.2f * k - grow;
+    }
+    case 2: {
+      const Pt v[4] = {{c.x, c.y - 13.5f * k},
+                       {c.x + 9.5f * k, c.y},
+                       {c.x, c.y + 13.5f * k},
+                       {c.x - 9.5f * k, c.y}};
+      return sdf::Polygon(q, v, 4) - 0.8f * k - grow;
+    }
+    case 3:
+      return sdf::Heart(q, {c.x, c.y + 0.5f * k}, 25 * k) - grow;
+    default:
+      return sdf::Star(q, {c.x, c.y + 1 * k}, 14 * k, 6.2f * k, 5) - 0.8f * k - grow;
+  }
+}
+
+// A white symbol with a dark rim of the block's own colour and a soft drop shadow: light on
+// the dark colours, outlined on the light ones, so that it reads in grey as well.
+void DrawSymbol(Paint& p, int colorType, Color base) {
+  const float k = static_cast<float>(p.width()) / 64.0f;
+  const Pt c{p.width() * 0.5f, p.height() * 0.5f - 1.5f * k};
+  const Paint::Box box{c.x - 18 * k, c.y - 18 * k, c.x + 18 * k, c.y + 20 * k};
+  const auto shape = [&](Pt q, float grow) { return SymbolShape(colorType, q, c, k, grow); };
+  p.Fill(
+      [&](Pt q) {
+        return shape(q - Pt{0, 1.6f * k}, 2.6f * k);
+      },
+      Solid({0, 0, 0, 0.30f}), 2.5f * k, box);
+  p.Fill([&](Pt q) { return shape(q, 2.2f * k); }, Solid(Darker(base, 0.55f)), 1, box);
+  p.Fill([&](Pt q) { return shape(q, 0); },
+         Vertical(Color{1, 1, 1, 1}, Color{0.93f, 0.94f, 0.97f, 1}, c.y - 12 * k, c.y + 12 * k), 1,
+         box);
+}
+
+template <int ColorType, bool Selected, bool Symbol>
 void DrawBlockOf(Paint& p) {
   DrawBlock(p, Base(ColorType), Selected);
+  if (Symbol)
+    DrawSymbol(p, ColorType, Selected ? Lighter(Base(ColorType), 0.22f) : Base(ColorType));
 }
 
 using DrawFn = void (*)(Paint&);
-constexpr std::array<DrawFn, 10> kBlockDraw = {
-    DrawBlockOf<0, false>, DrawBlockOf<1, false>, DrawBlockOf<2, false>, DrawBlockOf<3, false>,
-    DrawBlockOf<4, false>, DrawBlockOf<0, true>,  DrawBlockOf<1, true>,  DrawBlockOf<2, true>,
-    DrawBlockOf<3, true>,  DrawBlockOf<4, true>,
+// [symbol][selected][colour]
+template <bool Selected, bool Symbol>
+constexpr std::array<DrawFn, 5> kBlockRow = {
+    DrawBlockOf<0, Selected, Symbol>, DrawBlockOf<1, Selected, Symbol>,
+    DrawBlockOf<2, Selected, Symbol>, DrawBlockOf<3, Selected, Symbol>,
+    DrawBlockOf<4, Selected, Symbol>};
+constexpr std::array<DrawFn, 5> kBlockDraw[2][2] = {
+    {kBlockRow<false, false>, kBlockRow<true, false>},
+    {kBlockRow<false, true>, kBlockRow<true, true>},
 };
 constexpr const char* kBlockNames[kBlockColors] = {"blue", "green", "purple", "red", "yellow"};
 
@@ -330,6 +384,50 @@ void DrawStageBadge(Paint& p) {
   p.Fill(text.Rasterise(p.width(), p.height(), 2), Solid({1, 1, 1, 1}));
 }
 
+// The keyboard's cursor over a board cell: a frame in the focus colour with a dark edge, a
+// little larger than a block, so that it shows on every colour and around either block
+// state (whose highlight is white).
+void DrawBoardCursor(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const Pt c = p.centre();
+  const float k = w / 80.0f;
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {36 * k, 36 * k}, 15 * k); };
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 5 * k); }, Solid({0.09f, 0.10f, 0.28f, 0.85f}), 1.5f);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 2.6f * k); }, Solid(kFocusColor));
+}
+
+// The hint's glow over a block: a soft white rim and a faint face.
+void DrawHintGlow(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const Pt c = p.centre();
+  const float k = w / 64.0f;
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {30 * k, 30 * k}, 13 * k); };
+  p.Fill(box, Solid({1, 1, 1, 0.28f}), 3 * k);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q) + 3 * k, 3 * k); }, Solid({1, 1, 1, 0.9f}), 3 * k);
+}
+
+// The hint button's pictogram: a white light bulb.
+void DrawHintIcon(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const float k = w / 64.0f;
+  const Pt c{w * 0.5f, 24 * k};
+  const auto glass = [&](Pt q) {
+    const float neck = sdf::RoundBox(q, {c.x, 38 * k}, {7 * k, 6 * k}, 2 * k);
+    return sdf::Union(sdf::Circle(q, c, 15 * k), neck);
+  };
+  p.Fill(glass, Solid({1, 1, 1, 1}));
+  for (float y : {47.0f, 53.0f}) {
+    p.Fill(
+        [&](Pt q) {
+          return sdf::Capsule(q, {c.x - 6 * k, y * k}, {c.x + 6 * k, y * k}, 2.2f * k);
+        },
+        Solid({1, 1, 1, 1}));
+  }
+  // A glint on the glass.
+  p.Fill([&](Pt q) { return sdf::Arc(q, c, 9 * k, 1.8f * k, 190, 260); },
+         Solid({0.25f, 0.45f, 0.85f, 0.55f}));
+}
+
 // Mode icons: a coloured disc with a white pictogram.
 void DrawIconDisc(Paint& p, Color base) {
   const float w = static_cast<float>(p.width());
@@ -420,7 +518,7 @@ void DrawFlag(Paint& p) {
 }
 
 struct Sprites {
-  const eng::Sprite* blocks[2][kBlockColors] = {};
+  const eng::Sprite* blocks[2][2][kBlockColors] = {};  // [symbol][selected][colour]
   const eng::Sprite* burst = nullptr;
   const eng::Sprite* praise[4] = {};
   const eng::Sprite* result[4] = {};
@@ -434,13 +532,18 @@ struct Sprites {
   const eng::Sprite* fadeCover = nullptr;
   const eng::Sprite* background = nullptr;
   const eng::Sprite* board = nullptr;
+  const eng::Sprite* cursor = nullptr;
+  const eng::Sprite* hintGlow = nullptr;
+  const eng::Sprite* hintIcon = nullptr;
 
   Sprites() {
-    for (int s = 0; s < 2; ++s) {
-      for (int i = 0; i < kBlockColors; ++i) {
-        blocks[s][i] =
-            Make(std::string("block/") + kBlockNames[i] + (s ? "/selected" : ""), kBlockSize,
-                 kBlockSize, kBlockDraw[static_cast<size_t>(s) * 5 + static_cast<size_t>(i)]);
+    for (int m = 0; m < 2; ++m) {
+      for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < kBlockColors; ++i) {
+          blocks[m][s][i] = Make(std::string("block/") + kBlockNames[i] + (m ? "/symbol" : "") +
+                                     (s ? "/selected" : ""),
+                                 kBlockSize, kBlockSize, kBlockDraw[m][s][static_cast<size_t>(i)]);
+        }
       }
     }
     burst = Make("fx/burst", 32, 32, DrawBurst);
@@ -472,6 +575,9 @@ struct Sprites {
     fadeCover = Make("fade", 16, 64, DrawFadeCover);
     background = Make("background", 180, 320, DrawBackground);
     board = Make("board", 256, 256, DrawBoardBackground);
+    cursor = Make("board/cursor", 80, 80, DrawBoardCursor);
+    hintGlow = Make("board/hint-glow", 64, 64, DrawHintGlow);
+    hintIcon = Make("icon/hint", 64, 64, DrawHintIcon);
   }
 };
 
@@ -484,8 +590,8 @@ const Sprites& All() {
 
 void Register() { (void)All(); }
 
-const eng::Sprite* Block(int colorType, bool selected) {
-  return All().blocks[selected ? 1 : 0][std::clamp(colorType, 0, kBlockColors - 1)];
+const eng::Sprite* Block(int colorType, bool selected, bool symbol) {
+  return All().blocks[symbol ? 1 : 0][selected ? 1 : 0][std::clamp(colorType, 0, kBlockColors - 1)];
 }
 const eng::Sprite* BurstParticle() { return All().burst; }
 const eng::Sprite* Praise(int level) { return All().praise[std::clamp(level, 0, 3)]; }
@@ -511,6 +617,9 @@ const eng::Sprite* White() { return All().white; }
 const eng::Sprite* FadeCover() { return All().fadeCover; }
 const eng::Sprite* Background() { return All().background; }
 const eng::Sprite* BoardBackground() { return All().board; }
+const eng::Sprite* BoardCursor() { return All().cursor; }
+const eng::Sprite* HintGlow() { return All().hintGlow; }
+const eng::Sprite* HintIcon() { return All().hintIcon; }
 
 }  // namespace art
 }  // namespace content

@@ -28,14 +28,17 @@ inline constexpr Rgb kBlockBase[kBlockColors] = {
     {0xF0, 0x42, 0x3C},  // red
     {0xFF, 0xC2, 0x1E},  // yellow
 };
+// The keyboard's focus: the frame around a focused control and the board's cursor.
+inline constexpr Rgb kFocus = {0xFF, 0xEC, 0x6E};
 // Blocks are square pictures of this many pixels.
 inline constexpr int kBlockSize = 64;
 
 // Adds every picture to the library (cheap: no pixels are made here).
 void Register();
 
-// colorType 0..4: blue, green, purple, red, yellow. 64 × 64, filling the square.
-const eng::Sprite* Block(int colorType, bool selected);
+// colorType 0..4: blue, green, purple, red, yellow. 64 × 64, filling the square. With
+// `symbol` the face carries the colour's own shape (ring, triangle, diamond, heart, star).
+const eng::Sprite* Block(int colorType, bool selected, bool symbol);
 // The small picture one burst particle draws (white, tinted by the burst colour).
 const eng::Sprite* BurstParticle();
 // level 0..3: "Good", "Excellent", "Awesome", "Unbelievable".
@@ -58,6 +61,12 @@ const eng::Sprite* White();
 const eng::Sprite* FadeCover();
 const eng::Sprite* Background();
 const eng::Sprite* BoardBackground();
+// The keyboard's cursor over a cell (drawn 80 units across, centred on the cell).
+const eng::Sprite* BoardCursor();
+// The hint's glow over each block of its group.
+const eng::Sprite* HintGlow();
+// The hint button's light bulb.
+const eng::Sprite* HintIcon();
 
 }  // namespace art
 }  // namespace content

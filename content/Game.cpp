@@ -3,6 +3,7 @@
 #include "frontend/TitleMain.h"
 #include "play/Main.h"
 
+#include "content/FocusRing.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "engine/app/EngineContext.h"
@@ -10,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "play/StoredNumber.h"
 #include "services/AdManager.h"
 
 namespace content {
@@ -23,6 +25,7 @@ void StartGame(const GameOptions& options) {
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();
+  FocusRing::Create();
   Main::gameMode = options.mode;
   Main::continueMode = options.continueRun;
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
@@ -36,6 +39,7 @@ void StopGame() {
   Main::continueMode = false;
   TitleMain::ResetProcessState();
   AdManager::ResetProcessState();
+  StoredNumber::ForgetReports();
 }
 
 }  // namespace content

@@ -18,8 +18,8 @@ void PlayLayoutFit::Arrange(const PlayLayout& layout) {
   HudSlots slots = kBandSlots;
   if (layout.side) {
     slots = kColumnSlots;
-    for (Vec2* at :
-         {&slots.pause, &slots.stage, &slots.sound, &slots.mode, &slots.score, &slots.best}) {
+    for (Vec2* at : {&slots.pause, &slots.stage, &slots.sound, &slots.mode, &slots.score,
+                     &slots.best, &slots.hint}) {
       at->x *= layout.columnX;
     }
   }
@@ -39,6 +39,7 @@ void PlayLayoutFit::Arrange(const PlayLayout& layout) {
   place(modeGo, slots.mode);
   place(scoreGo, scoreAtMode ? slots.mode : slots.score);
   place(bestGo, slots.best);
+  place(hintButton, slots.hint);
 }
 
 void PlayLayoutFit::Fit() {

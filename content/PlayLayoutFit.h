@@ -20,6 +20,7 @@ class PlayLayoutFit : public eng::Behaviour {
   eng::Handle<eng::GameObject> hud;
   // The HUD's parts, placed per arrangement.
   eng::Handle<eng::GameObject> pauseButton, stageGo, soundToggle, modeGo, scoreGo, bestGo;
+  eng::Handle<eng::GameObject> hintButton;
   eng::Handle<eng::GameObject> popupLayer;         // the popups' parent
   eng::Handle<eng::GameObject> backgroundPicture;  // child of the controller's bgObject
   eng::Vec2 backgroundSize{};                      // its picture's authored size

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/BlockSymbolsLook.h"
 #include "content/PlayLayoutFit.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
@@ -66,6 +67,7 @@ void BuildPlayScene() {
   mainGo->AddComponent<UIManager>();
   // The scene opens from the fade picture and leaves through it.
   mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
+  mainGo->AddComponent<BlockSymbolsLook>();
   roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
 
@@ -74,6 +76,7 @@ void BuildPlayScene() {
   roots.push_back(canvas);
 
   const Hud hud = BuildHud(canvas, layout, mainRef);
+  const Assists assists = BuildAssists(mainGo, canvas, hud);
 
   // Effects drawn in the UI above the board: the stage-clear badge, the result banner (at
   // rest above the view), the praise picture.
@@ -112,6 +115,7 @@ void BuildPlayScene() {
   fit->modeGo = hud.modeGo;
   fit->scoreGo = hud.scoreGo;
   fit->bestGo = hud.bestGo;
+  fit->hintButton = assists.hintButton;
   fit->popupLayer = popupLayer;
   fit->Arrange(layout);
   fit->backgroundPicture = bgPicture;

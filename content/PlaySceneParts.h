@@ -26,17 +26,17 @@ eng::Template ConfettiTemplate(const char* name, std::vector<eng::Vec2> origins,
 // ---- The HUD: pause, stage, sound; the mode's number; score and best ----
 // Where the HUD's parts stand in each arrangement, relative to the HUD's centre.
 struct HudSlots {
-  eng::Vec2 pause, stage, sound, mode, score, best;
+  eng::Vec2 pause, stage, sound, mode, score, best, hint;
 };
 // A band above the board: pause, stage, sound; the mode's number; the score and the best
 // (the band's left corner beside the score is where the stage-clear badge comes to rest).
-inline constexpr HudSlots kBandSlots{{-270, 112}, {0, 112},  {270, 112},
-                                     {0, 20},     {0, -100}, {225, -100}};
+inline constexpr HudSlots kBandSlots{{-270, 112}, {0, 112},    {270, 112}, {0, 20},
+                                     {0, -100},   {225, -100}, {-180, 112}};
 // Two columns beside the board, top to bottom: pause, stage, the mode's number on the left;
-// sound, score, best on the right. The x here is the side (−1 left, +1 right): the layout
-// puts each column at its distance from the board's centre.
-inline constexpr HudSlots kColumnSlots{{-1, 150}, {-1, 45}, {1, 150},
-                                       {-1, -75}, {1, 30},  {1, -115}};
+// sound, score, best on the right; the hint under the mode's number. The x here is the side
+// (−1 left, +1 right): the layout puts each column at its distance from the board's centre.
+inline constexpr HudSlots kColumnSlots{{-1, 150}, {-1, 45},  {1, 150},  {-1, -75},
+                                       {1, 30},   {1, -115}, {-1, -185}};
 
 struct Hud {
   eng::GameObject* root = nullptr;
@@ -47,6 +47,14 @@ struct Hud {
   ModeImage* modeImage = nullptr;
 };
 Hud BuildHud(eng::GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main);
+
+// ---- Play aids: the hint button in the HUD, the points preview under the board, the
+// keyboard's cursor over it; their behaviours go on the controller's object, after Main ----
+struct Assists {
+  eng::GameObject* hintButton = nullptr;  // in the HUD, placed with its parts
+  eng::GameObject* cursor = nullptr;
+};
+Assists BuildAssists(eng::GameObject* mainGo, eng::GameObject* canvas, const Hud& hud);
 
 // ---- Panels and popups ----
 // The stage intro with its lines "Line1" … "Line3".

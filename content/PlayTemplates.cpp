@@ -7,6 +7,7 @@
 #include "content/SceneKit.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "play/AssistSettings.h"
 #include "play/ParticleSortOrder.h"
 
 namespace content {
@@ -45,11 +46,12 @@ eng::Template BlockTemplate(int colorType) {
         kit::Make("Sprite", &root, {Main::BLOCK_SIZE * 0.5f, Main::BLOCK_SIZE * 0.5f, 0});
     auto* sr = pic->AddComponent<eng::SpriteRenderer>();
     sr->size = {Main::BLOCK_SIZE, Main::BLOCK_SIZE};
-    sr->sprite = art::Block(colorType, false);
+    const bool symbol = AssistSettings::blockSymbols();
+    sr->sprite = art::Block(colorType, false, symbol);
     auto* block = root.AddComponent<Block>();
     block->colorType = colorType;
-    block->normalSprite = art::Block(colorType, false);
-    block->selectedSprite = art::Block(colorType, true);
+    block->normalSprite = art::Block(colorType, false, symbol);
+    block->selectedSprite = art::Block(colorType, true, symbol);
   };
   return t;
 }

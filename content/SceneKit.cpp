@@ -6,6 +6,7 @@
 #include "content/TextShadow.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/FocusScope.h"
 
 namespace content::kit {
 
@@ -153,6 +154,7 @@ GameObject* Band(const std::string& name, GameObject* parent, Vec3 local, Vec2 s
 GameObject* Popup(const std::string& name, GameObject* parent, Vec2 size,
                   const std::string& title) {
   GameObject* pop = Make(name, parent, {0, 20, 0});
+  pop->AddComponent<eng::FocusScope>();
   AddImage(pop, art::PopupPanel(), size, kWhite, true);
   AddText(Make("Title", pop, {0, size.y * 0.5f - 70, 0}), title, 50, kPanelTitle, {size.x, 64});
   pop->SetActive(false);

@@ -79,7 +79,7 @@ eng::GameObject* Band(const std::string& name, eng::GameObject* parent, eng::Vec
                       eng::Vec2 size);
 
 // A popup panel with its title, hidden. The panel takes the taps that land on it, so that
-// only taps beside it reach the tap catcher behind it.
+// only taps beside it reach the tap catcher behind it. While shown it has the keyboard.
 eng::GameObject* Popup(const std::string& name, eng::GameObject* parent, eng::Vec2 size,
                        const std::string& title);
 

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/SettingPop.h"
 #include "frontend/UIManager.h"
@@ -19,7 +20,7 @@ using eng::Vec2;
 
 namespace {
 
-constexpr Vec2 kPanel{600, 620};
+constexpr Vec2 kPanel{600, 840};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
 // the right, apart so that the caption never runs into the switch.
@@ -48,18 +49,24 @@ eng::Template SettingsPopupTemplate() {
   eng::Template t;
   t.name = "SettingPop";
   t.build = [](GameObject& root) {
+    root.AddComponent<eng::FocusScope>();
     kit::AddImage(&root, art::PopupPanel(), kPanel, kit::kWhite, true);
     kit::TextObject("Title", &root, {0, kPanel.y * 0.5f - 70, 0}, "SETTINGS", 52, kit::kPanelTitle,
                     {kPanel.x, 70});
     auto* pop = root.AddComponent<SettingPop>();
     const eng::Handle<SettingPop> owner(pop);
-    SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", 140, &SettingPop::OnBGMToggle, owner);
-    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 30, &SettingPop::OnSFXToggle, owner);
-    kit::MakeButton("PrivacyButton", &root, {0, -85, 0}, art::ButtonStyle::Blue, {440, 104},
+    SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", 250, &SettingPop::OnBGMToggle, owner);
+    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", 150, &SettingPop::OnSFXToggle,
+              owner);
+    SwitchRow(&root, "SYMBOLS", "Symbols checkbox", "OnSymbolsToggle", 50,
+              &SettingPop::OnSymbolsToggle, owner);
+    SwitchRow(&root, "HINT", "Hint checkbox", "OnHintToggle", -50, &SettingPop::OnHintToggle,
+              owner);
+    kit::MakeButton("PrivacyButton", &root, {0, -165, 0}, art::ButtonStyle::Blue, {440, 104},
                     "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
                     });
-    kit::MakeButton("CloseButton", &root, {0, -210, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
+    kit::MakeButton("CloseButton", &root, {0, -300, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();
                     });

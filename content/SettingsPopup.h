@@ -5,8 +5,9 @@
 
 namespace content {
 
-// The settings popup: music and effects switches, the privacy choices and a close button,
-// on a SettingPop. UIManager destroys it on dismissal, so each gear press makes a new one.
+// The settings popup: music and effects switches, the block-symbol and hint switches, the
+// privacy choices and a close button, on a SettingPop. UIManager destroys it on dismissal, so
+// each gear press makes a new one.
 eng::Template SettingsPopupTemplate();
 
 // What a gear button does: a fresh settings popup on the UI's root (the canvas `from` is on,

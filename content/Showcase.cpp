@@ -112,7 +112,8 @@ void Build() {
   for (int c = 0; c < art::kBlockColors; ++c) {
     for (int s = 0; s < 2; ++s) {
       const Vec2 at = ShowcaseBlockCenter(c, s == 1);
-      AddSprite("Block", art::Block(c, s == 1), at, {kShowcaseBlockSize, kShowcaseBlockSize}, 0);
+      AddSprite("Block", art::Block(c, s == 1, true), at, {kShowcaseBlockSize, kShowcaseBlockSize},
+                0);
     }
   }
 
@@ -128,7 +129,7 @@ void Build() {
 
   // A popup over a dimming layer, which darkens a strip of blocks behind it.
   for (int i = 0; i < 6; ++i) {
-    AddSprite("Behind", art::Block(i % art::kBlockColors, false),
+    AddSprite("Behind", art::Block(i % art::kBlockColors, false, true),
               {-200.0f + 80.0f * static_cast<float>(i), -300}, {64, 64}, 0);
   }
   AddImage("Dimming", art::White(), {0, -300}, {1080, 360}, 10, Color{0.03f, 0.03f, 0.12f, 0.6f});

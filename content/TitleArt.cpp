@@ -224,11 +224,26 @@ void DrawQuit(Paint& p) {
   });
 }
 
+// Three rising bars on a base line.
+void DrawStatistics(Paint& p) {
+  const float w = static_cast<float>(p.width());
+  const float base = w * 0.70f, bw = w * 0.065f;
+  DrawRound(p, [&](Pt q) {
+    float d = sdf::RoundBox(q, {w * 0.5f, base + w * 0.03f}, {w * 0.25f, w * 0.025f}, 2);
+    const float xs[3] = {0.34f, 0.5f, 0.66f};
+    const float hs[3] = {0.10f, 0.18f, 0.27f};
+    for (int i = 0; i < 3; ++i) {
+      d = sdf::Union(d, sdf::RoundBox(q, {w * xs[i], base - w * hs[i]}, {bw, w * hs[i]}, 3));
+    }
+    return d;
+  });
+}
+
 struct Sprites {
   const eng::Sprite* logo = nullptr;
   const eng::Sprite* plates[2][4] = {};
   const eng::Sprite* target = nullptr;
-  const eng::Sprite* icons[7] = {};
+  const eng::Sprite* icons[8] = {};
 
   Sprites() {
     logo = Make("title/logo", 640, 200, DrawLogo);
@@ -239,12 +254,13 @@ struct Sprites {
       }
     }
     target = Make("mode/target", 128, 128, DrawTarget);
-    static constexpr const char* kIconNames[7] = {
-        "leaderboards", "achievements", "info", "sound-on", "sound-off", "settings", "quit"};
-    static constexpr DrawFn kIconDraw[7] = {DrawLeaderboards, DrawAchievements, DrawInfo,
+    static constexpr const char* kIconNames[8] = {"leaderboards", "achievements", "info",
+                                                  "sound-on",     "sound-off",    "settings",
+                                                  "quit",         "statistics"};
+    static constexpr DrawFn kIconDraw[8] = {DrawLeaderboards, DrawAchievements, DrawInfo,
                                             DrawSoundOn,      DrawSoundOff,     DrawSettings,
-                                            DrawQuit};
-    for (int i = 0; i < 7; ++i) {
+                                            DrawQuit,         DrawStatistics};
+    for (int i = 0; i < 8; ++i) {
       icons[i] = Make(std::string("title/icon/") + kIconNames[i], 128, 128, kIconDraw[i]);
     }
   }
@@ -263,7 +279,7 @@ const eng::Sprite* ModePlate(int position, bool selected) {
 }
 const eng::Sprite* TargetIcon() { return All().target; }
 const eng::Sprite* IconButton(Icon icon) {
-  return All().icons[std::clamp(static_cast<int>(icon), 0, 6)];
+  return All().icons[std::clamp(static_cast<int>(icon), 0, 7)];
 }
 
 }  // namespace content::title_art

@@ -16,7 +16,7 @@ const eng::Sprite* ModePlate(int position, bool selected);
 // Classic's icon: a target (the play scene's mode icon, too).
 const eng::Sprite* TargetIcon();
 // Round buttons with their pictogram.
-enum class Icon { Leaderboards, Achievements, Info, SoundOn, SoundOff, Settings, Quit };
+enum class Icon { Leaderboards, Achievements, Info, SoundOn, SoundOff, Settings, Quit, Statistics };
 const eng::Sprite* IconButton(Icon icon);
 
 }  // namespace content::title_art

@@ -38,6 +38,7 @@ TitleLayout ComputeTitleLayout(int width, int height) {
     l.play = {0, -150};
     icons(0, -330 + down * 0.6f, 140);
     l.quit = {0, -490 + down};
+    l.stats = {-250, l.quit.y};
     l.moreGames = {1, 6};
   } else {
     constexpr float left = -360, right = 360;
@@ -49,6 +50,7 @@ TitleLayout ComputeTitleLayout(int width, int height) {
     l.play = {right, 165 + up};
     icons(right, 0, 132);
     l.quit = {right, -160 + down};
+    l.stats = {right - 250, l.quit.y};
     l.moreGames = {2, 3};
   }
   return l;

@@ -15,6 +15,7 @@ struct TitleLayout {
   bool landscape = false;
   float halfHeight = 640, halfWidth = 360;  // the camera's view
   eng::Vec2 logo, modes[4], modeText, play, quit;
+  eng::Vec2 stats;                 // the statistics button, beside Quit
   std::array<eng::Vec2, 5> icons;  // leaderboards, achievements, info, sound, settings
   eng::Vec2 moreGames;             // the more-games popup's layout: columns × rows of games
 };

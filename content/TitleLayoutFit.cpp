@@ -40,6 +40,7 @@ void TitleLayoutFit::Fit() {
   Place(play, l.play);
   for (size_t i = 0; i < icons.size(); ++i) Place(icons[i], l.icons[i]);
   Place(quit, l.quit);
+  Place(stats, l.stats);
   if (eng::Graphic* bg = background.get()) {
     const float width = std::max(2 * l.halfWidth, 2 * l.halfHeight * kBackgroundAspect);
     bg->size = {width, width / kBackgroundAspect};

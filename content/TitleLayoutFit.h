@@ -19,7 +19,7 @@ namespace content {
 // cover the view and fits every popup panel inside it.
 class TitleLayoutFit : public eng::Behaviour {
  public:
-  eng::Handle<eng::GameObject> logo, modeText, play, quit;
+  eng::Handle<eng::GameObject> logo, modeText, play, quit, stats;
   std::array<eng::Handle<eng::GameObject>, 4> modes;
   std::array<eng::Handle<eng::GameObject>, 5> icons;
   eng::Handle<eng::Graphic> background;

@@ -3,8 +3,11 @@
 #include "content/Art.h"
 #include "content/SceneKit.h"
 #include "content/TitleSceneParts.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/SiblingGames.h"
+#include "frontend/StatisticsPop.h"
+#include "play/GameModes.h"
 
 namespace content {
 
@@ -16,6 +19,7 @@ namespace {
 TitlePopup Panel(const std::string& name, GameObject* canvas, Vec2 size, const std::string& title) {
   TitlePopup p;
   p.root = kit::Make(name, canvas, {0, 0, 0});
+  p.root->AddComponent<eng::FocusScope>();
   p.panel = kit::Make("Panel", p.root, {0, 0, 0});
   kit::AddImage(p.panel, art::PopupPanel(), size, kit::kWhite, true);
   kit::TextObject("Title", p.panel, {0, size.y * 0.5f - 72, 0}, title, 52, kit::kPanelTitle,
@@ -87,6 +91,33 @@ TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
     cards.push_back(card);
   }
   kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
+                  "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  return p;
+}
+
+TitlePopup BuildStatisticsPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
+  TitlePopup p = Panel("statisticsPop", canvas, {640, 680}, "STATISTICS");
+  p.root->AddComponent<StatisticsPop>();
+  constexpr float kColumns[3] = {-10, 125, 250};
+  constexpr const char* kHeads[3] = {"GAMES", "BEST", "AVERAGE"};
+  for (int c = 0; c < 3; ++c) {
+    kit::TextObject(std::string(kHeads[c]) + " Caption", p.panel, {kColumns[c], 175, 0}, kHeads[c],
+                    24, kit::kPanelTitle, {140, 34});
+  }
+  constexpr const char* kCaptions[4] = {"CLASSIC", "TIMED", "MOVES", "1 STAGE"};
+  for (size_t i = 0; i < kGameModes.size(); ++i) {
+    const float y = 110 - 70 * static_cast<float>(i);
+    const std::string name(kGameModes[i].name);
+    kit::TextObject(name + " Caption", p.panel, {-200, y, 0}, kCaptions[i], 30, kit::kPanelText,
+                    {200, 44}, eng::TextAlign::Left);
+    const char* fields[3] = {"Games", "Best", "Average"};
+    for (int c = 0; c < 3; ++c) {
+      kit::TextObject(name + fields[c], p.panel, {kColumns[c], y, 0}, "0", 32, kit::kPanelText,
+                      {140, 44});
+    }
+  }
+  kit::TextObject("ClassicStage", p.panel, {0, -175, 0}, "", 28, kit::kPanelText, {560, 40});
+  kit::MakeButton("CloseButton", p.panel, {0, -262, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                   "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
   return p;
 }

@@ -13,6 +13,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
 #include "frontend/ModeSelect.h"
@@ -82,6 +83,8 @@ void BuildTitleScene() {
 
   GameObject* canvas = kit::MakeRoot("Canvas", {0, 0, 0});
   canvas->AddComponent<eng::Canvas>();
+  // The title's buttons take the arrow keys at once; its popups take them while shown.
+  canvas->AddComponent<eng::FocusScope>();
   roots.push_back(canvas);
 
   GameObject* fitGo = kit::MakeRoot("Layout", {0, 0, 0});
@@ -150,6 +153,9 @@ void BuildTitleScene() {
   fit->quit = kit::MakeButton("QuitButton", canvas, {0, 0, 0}, art::ButtonStyle::Grey, kQuitSize,
                               "QUIT", "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
                   ->gameObject();
+  fit->stats = IconButton("StatisticsButton", canvas, Icon::Statistics, "OnStatisticsButton",
+                          Call(main, &TitleMain::OnStatisticsButton))
+                   ->gameObject();
 
   const kit::PopupOverlay overlay =
       kit::MakePopupOverlay(canvas, "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
@@ -157,7 +163,8 @@ void BuildTitleScene() {
   const TitlePopup continuePop = BuildContinuePopup(canvas, main);
   std::vector<GameObject*> cards;
   const TitlePopup moreGames = BuildMoreGamesPopup(canvas, main, cards);
-  for (const TitlePopup* p : {&quitPop, &continuePop, &moreGames})
+  const TitlePopup statistics = BuildStatisticsPopup(canvas, main);
+  for (const TitlePopup* p : {&quitPop, &continuePop, &moreGames, &statistics})
     fit->panels.emplace_back(p->panel);
   fit->moreGamesPicture = moreGames.panel->GetComponent<eng::Image>();
   fit->moreGamesTitle = moreGames.panel->Find("Title");
@@ -168,6 +175,7 @@ void BuildTitleScene() {
   title->continuePop = continuePop.root;
   title->gameQuitPop = quitPop.root;
   title->moreGamePop = moreGames.root;
+  title->statisticsPop = statistics.root;
   title->soundOnImage = title_art::IconButton(Icon::SoundOn);
   title->soundOffImage = title_art::IconButton(Icon::SoundOff);
   popups->dimmingPop = overlay.dimming;

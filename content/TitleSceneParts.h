@@ -25,5 +25,8 @@ TitlePopup BuildContinuePopup(eng::GameObject* canvas, eng::Handle<TitleMain> ma
 // the games that have one) and a close button. `cards` receives the cards in game order.
 TitlePopup BuildMoreGamesPopup(eng::GameObject* canvas, eng::Handle<TitleMain> main,
                                std::vector<eng::GameObject*>& cards);
+// The statistics screen: a row per mode (games, best, mean), Classic's highest stage and a
+// close button, on a StatisticsPop that fills it when shown.
+TitlePopup BuildStatisticsPopup(eng::GameObject* canvas, eng::Handle<TitleMain> main);
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "frontend/UIManager.h"
+#include "play/AssistSettings.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -22,6 +23,8 @@ eng::Toggle* ToggleOf(const eng::GameObject& root, const char* child) {
 void SettingPop::FindSwitches() {
   if (!bgmCheckBox) bgmCheckBox = ToggleOf(*gameObject(), "BGM checkbox");
   if (!sfxCheckBox) sfxCheckBox = ToggleOf(*gameObject(), "SFX checkbox");
+  if (!symbolsCheckBox) symbolsCheckBox = ToggleOf(*gameObject(), "Symbols checkbox");
+  if (!hintCheckBox) hintCheckBox = ToggleOf(*gameObject(), "Hint checkbox");
 }
 
 void SettingPop::Start() {
@@ -36,6 +39,8 @@ void SettingPop::Start() {
   eng::Log::Info(std::string("SFX On : ") + TrueFalse(sfxOn));
   if (eng::Toggle* t = bgmCheckBox.get()) t->SetIsOn(bgmOn, false);
   if (eng::Toggle* t = sfxCheckBox.get()) t->SetIsOn(sfxOn, false);
+  if (eng::Toggle* t = symbolsCheckBox.get()) t->SetIsOn(AssistSettings::blockSymbols(), false);
+  if (eng::Toggle* t = hintCheckBox.get()) t->SetIsOn(AssistSettings::hintPulse(), false);
 }
 
 void SettingPop::OnBGMToggle() {
@@ -60,6 +65,16 @@ void SettingPop::OnSFXToggle() {
   eng::Audio& audio = eng::Audio::Get();
   audio.SetBusVolume("SFX", volume);
   audio.StoreBusVolume("SFX", volume);
+}
+
+void SettingPop::OnSymbolsToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = symbolsCheckBox.get()) AssistSettings::SetBlockSymbols(t->isOn());
+}
+
+void SettingPop::OnHintToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = hintCheckBox.get()) AssistSettings::SetHintPulse(t->isOn());
 }
 
 void SettingPop::OnPrivacyChoicesButton() {

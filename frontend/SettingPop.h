@@ -6,7 +6,9 @@
 
 // The settings popup: separate switches for music (the playlist's master volume) and effects
 // (the "SFX" bus), each stored in the mixer's persistent settings. A switch that is on means
-// sound on. Presented through UIManager, which destroys it on dismissal.
+// sound on. Two more switch the play aids: the symbols on the blocks and the hint's pulse
+// (AssistSettings, in the plain store). Presented through UIManager, which destroys it on
+// dismissal.
 class SettingPop : public eng::Behaviour {
  public:
   static constexpr float bgmOnVolume = 0.5f;
@@ -15,12 +17,17 @@ class SettingPop : public eng::Behaviour {
   // Found at start: the toggles of the children "BGM checkbox" and "SFX checkbox".
   eng::Handle<eng::Toggle> bgmCheckBox;
   eng::Handle<eng::Toggle> sfxCheckBox;
+  // Found at start too: "Symbols checkbox" and "Hint checkbox".
+  eng::Handle<eng::Toggle> symbolsCheckBox;
+  eng::Handle<eng::Toggle> hintCheckBox;
 
   // Takes the switches and shows the live volumes on them, without switching anything.
   void Start() override;
 
   void OnBGMToggle();
   void OnSFXToggle();
+  void OnSymbolsToggle();
+  void OnHintToggle();
   void OnCloseButton();
   // "Privacy choices": the ads' consent form again, so that the player can change the choice.
   void OnPrivacyChoicesButton();

@@ -28,6 +28,8 @@ class TitleMain : public eng::Behaviour {
   // The continue prompt (with a child label "Stage Lb" and Yes/No), the quit prompt and the
   // more-games popup.
   eng::Handle<eng::GameObject> continuePop, gameQuitPop, moreGamePop;
+  // The statistics screen (a StatisticsPop).
+  eng::Handle<eng::GameObject> statisticsPop;
   const eng::Sprite* soundOnImage = nullptr;
   const eng::Sprite* soundOffImage = nullptr;
   std::string bgm_name = "casual title loop";
@@ -65,6 +67,8 @@ class TitleMain : public eng::Behaviour {
   void OnQuitButton();
   void OnQuitConfirmButton();
   void OnQuitCancelButton();
+  // The statistics screen: every mode's games, best and mean, and Classic's highest stage.
+  void OnStatisticsButton();
   void OnHiddenButton();
   void OnMoreGameButton1();
   void OnMoreGameButton2();

@@ -141,6 +141,15 @@ void TitleMain::OnQuitCancelButton() {
   if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
 }
 
+void TitleMain::OnStatisticsButton() {
+  if (_leaving) return;
+  PopupManager* pm = PopupManager::instance.get();
+  // Asking again for the popup that is up would close it.
+  if (pm && pm->currentPopup.get() != statisticsPop.get()) {
+    pm->showThisPop(statisticsPop.get(), false);
+  }
+}
+
 void TitleMain::OnHiddenButton() {
   if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
 }

@@ -294,6 +294,11 @@ class Main : public eng::Behaviour, public MainContent {
   eng::Vec3 _resultHome{};
   eng::Vec3 _modeNumberLocalHome{};
 
+  // A Classic board that has ended, as it stood then (its leftovers, the score without its
+  // bonus): its bonus count and banners change the board and the score, so a save until the
+  // next stage keeps this, and a continued run plays that board's end again.
+  std::optional<SavedRun> _finishedRun;
+
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;
   // The Classic run as it stands now (score with everything still to be counted).

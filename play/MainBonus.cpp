@@ -18,6 +18,8 @@ std::string BonusText(int bonusScore) { return "Bonus score : " + std::to_string
 }  // namespace
 
 eng::Routine Main::calculateBonusScore() {
+  // The run as its board ended: what a save keeps from here until the next stage begins.
+  _finishedRun = CurrentRun();
   co_await eng::WaitSeconds{1.0f};
 
   std::vector<eng::Handle<Block>> remainBlocks;

@@ -53,11 +53,12 @@ void Main::saveClassicData() {
 }
 
 void Main::writeClassicRun() {
-  // A board that has ended is decided by its bonus count; the run's last saved board stands
-  // until the next stage begins (its board still to be laid out) or the run ends.
+  // A board that has ended is kept as it ended until the next stage begins (its board still
+  // to be laid out) or the run ends.
   const bool nextStage = IsRoutineRunning("routineNextStage");
-  if (gameMode != GameMode::Classic || _gameOver || _leaving || (_finished && !nextStage)) return;
-  SavedRun run = CurrentRun();
+  if (gameMode != GameMode::Classic || _gameOver || _leaving) return;
+  if (_finished && !nextStage && !_finishedRun) return;
+  SavedRun run = _finished && !nextStage ? *_finishedRun : CurrentRun();
   if (nextStage) {
     run.stageStartScore = run.score;
     run.stageCleared = false;
@@ -124,8 +125,10 @@ bool Main::restoreClassicRun() {
   scoreNewRecord = score > bestScore;
   if (scoreNewRecord) SetLabel(bestText, score);
 
-  if (board::CountBlocks(run->board) == 0) {
-    // Saved while the stage's board was still to come: it is laid out now.
+  // Saved while the stage's board was still to come (nothing of it played): it is laid out
+  // now. A board the last pop emptied has earned points in the stage: it resumes at its end,
+  // with the bonus of a cleared board.
+  if (board::CountBlocks(run->board) == 0 && run->score == run->stageStartScore) {
     startNewStage();
     stage_start_score = run->stageStartScore;
     return true;
@@ -170,6 +173,7 @@ eng::Routine Main::routineForRestoredBoard() {
 void Main::CancelGame() {
   StopAllRoutines();
   CancelInvoke();
+  _finishedRun.reset();
   _increaseScore = 0;
   _pointsInFlight = 0;
   _popsInFlight = 0;

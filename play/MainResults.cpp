@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/GameStatistics.h"
 #include "play/Main.h"
 #include "sdk/games/GameServices.h"
 #include "services/AdManager.h"
@@ -30,6 +31,7 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   while (_increaseScore > 0 || _pointsInFlight > 0) co_await eng::WaitSeconds{0.2f};
   if (gameMode == GameMode::Classic) RemoveSavedRun();
   recordScore();
+  GameStatistics::RecordGame(gameMode, score, currentStage);
   showGameScore();
   submitGameScore();
   if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2.0f, true);

@@ -101,6 +101,7 @@ int Main::getTargetScore(int stage) { return board::getTargetScore(stage); }
 void Main::startNewStage() {
   _gameOver = false;
   _finished = false;
+  _finishedRun.reset();
   stageCleared = false;
   stage_start_score = score;
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());

@@ -2,7 +2,8 @@
 
 The taps come from the headless driver, which plays the same seed's board exactly as the
 window will: small groups first, so that the stage misses its target. The window is 540 x 960;
-the positions below are where its screens put their buttons at that size.
+the positions below are where its screens put their buttons at that size. The banner shows
+when the play scene starts after the ad service has loaded it: from the title scene's Play.
 """
 import json
 import os
@@ -98,11 +99,12 @@ def cell_pixel(x, y):
 
 
 class Window:
-    def __init__(self, data, seed):
-        self.p = subprocess.Popen([game, "--data-dir", data, "--size", "%dx%d" % (W, H),
-                                   "--seed", str(seed)], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        for _ in range(100):
+    # `play`: straight into a Classic game; else the title scene.
+    def __init__(self, data, seed, play=True):
+        args = [game, "--data-dir", data, "--size", "%dx%d" % (W, H), "--seed", str(seed)]
+        self.p = subprocess.Popen(args + (["--mode", "classic"] if play else []),
+                                  stdout=subprocess.DEVNULL, stderr=open(data + ".log", "w"))
+        for _ in range(200):
             ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.p.pid)],
                                  capture_output=True, text=True).stdout.split()
             if ids:
@@ -135,6 +137,7 @@ class Window:
 
 # Where the screens put their buttons in a 540 x 960 window.
 CONSENT_ACCEPT = (380, 672)
+TITLE_PLAY = (270, 592)
 OFFER_RETRY, OFFER_EXIT = (365, 551), (172, 551)
 AD_CLOSE = (486, 54)
 CONFIRM_START = (415, 567)
@@ -144,11 +147,16 @@ RATING_SUBMIT = (399, 593)
 
 work = tempfile.mkdtemp()
 try:
-    w = Window(os.path.join(work, "first"), 1)
+    # A first launch: the consent form over the title; accepted, the ads load, and the next
+    # game shows the banner.
+    w = Window(os.path.join(work, "first"), 1, play=False)
     time.sleep(2.5)
     w.shot("consent")
     w.click(*CONSENT_ACCEPT)
-    time.sleep(1)
+    time.sleep(2.5)
+    w.click(*TITLE_PLAY)
+    time.sleep(6)
+    w.shot("banner")
     w.close()
 
     seed, taps = None, None

@@ -187,8 +187,10 @@ void WarmPictures() {
   namespace art = content::art;
   std::vector<const eng::Sprite*> all;
   for (int c = 0; c < art::kBlockColors; ++c) {
-    all.push_back(art::Block(c, false));
-    all.push_back(art::Block(c, true));
+    for (bool symbol : {true, false}) {
+      all.push_back(art::Block(c, false, symbol));
+      all.push_back(art::Block(c, true, symbol));
+    }
   }
   for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
   for (auto b : {art::ButtonStyle::Green, art::ButtonStyle::Blue, art::ButtonStyle::Red,

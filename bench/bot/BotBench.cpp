@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "board/search/Bot.h"
 #include "tools/bot/BoardRun.h"
-#include "tools/bot/Bot.h"
 #include "tools/bot/ClassicRun.h"
 
 namespace {

@@ -45,7 +45,7 @@ void BuildBusyScene() {
     b->localPosition = {-288.0f + 64.0f * static_cast<float>(i % 10),
                         -288.0f + 64.0f * static_cast<float>(i / 10), 0};
     auto* sr = b->AddComponent<eng::SpriteRenderer>();
-    sr->sprite = content::art::Block(i % 5, i % 7 == 0);
+    sr->sprite = content::art::Block(i % 5, i % 7 == 0, true);
     sr->size = {64, 64};
   }
   eng::GameObject* fx = world.Create("burst");

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiEvents.h"
+#include "engine/ui/UiFocus.h"
 
 namespace eng {
 
@@ -40,6 +41,10 @@ void Engine::RunFrame() {
   if (Input::touches().empty() && Input::GetMouseButtonUp(0)) {
     Input::SetClickTaken(UiEvents::Click(Input::mousePosition()));
   }
+  // The keys go to the UI's focus as the click went to the UI, before the hooks: a platform
+  // screen over the scene takes them through its own focus scope, and the hooks then hold
+  // whatever is left.
+  UiFocus::HandleKeys();
   Input::RunFrameHooks();
 
   Time::SetPhase(FramePhase::Start);

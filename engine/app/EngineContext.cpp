@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UiFocus.h"
 
 namespace eng {
 
@@ -25,6 +26,7 @@ void EngineContext::Reset() {
   Time::Reset();
   Screen::Reset();
   Gui::Reset();
+  UiFocus::Reset();
   Random::Seed(1);
   Log::SetEnabled(true);
 }

@@ -48,9 +48,37 @@ struct GlfwCallbacks {
     glfwGetCursorPos(w, &x, &y);
     Self(w)->_input.OnPrimaryRelease(x, y);
   }
-  static void Key(GLFWwindow* w, int key, int, int action, int) {
+  static void Key(GLFWwindow* w, int key, int, int action, int mods) {
     if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE)) {
       Self(w)->_input.OnBackKey();
+      return;
+    }
+    // Keyboard play; the desktop's own shortcuts are left alone.
+    if (action == GLFW_RELEASE || (mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER))) {
+      return;
+    }
+    const bool repeat = action == GLFW_REPEAT;
+    switch (key) {
+      case GLFW_KEY_LEFT:
+        return Self(w)->_input.OnKey(KeyCode::Left);
+      case GLFW_KEY_RIGHT:
+        return Self(w)->_input.OnKey(KeyCode::Right);
+      case GLFW_KEY_UP:
+        return Self(w)->_input.OnKey(KeyCode::Up);
+      case GLFW_KEY_DOWN:
+        return Self(w)->_input.OnKey(KeyCode::Down);
+      case GLFW_KEY_ENTER:
+      case GLFW_KEY_KP_ENTER:
+        if (!repeat) Self(w)->_input.OnKey(KeyCode::Enter);
+        return;
+      case GLFW_KEY_SPACE:
+        if (!repeat) Self(w)->_input.OnKey(KeyCode::Space);
+        return;
+      case GLFW_KEY_TAB:
+        if (!repeat) Self(w)->_input.OnKey(KeyCode::Tab);
+        return;
+      default:
+        return;
     }
   }
   static void Focus(GLFWwindow* w, int focused) {

@@ -33,8 +33,26 @@ void WindowInput::TakeFrame(Input::Frame& frame) {
     frame.mouse = p;
   }
   frame.back = _back;
+  frame.keys = std::move(_keys);
   _releases.clear();
   _back = false;
+  _keys.clear();
+}
+
+std::optional<KeyCode> WindowInput::PlayKeyFromName(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    KeyCode key;
+  };
+  static constexpr Named kNames[] = {
+      {"ArrowLeft", KeyCode::Left}, {"ArrowRight", KeyCode::Right}, {"ArrowUp", KeyCode::Up},
+      {"ArrowDown", KeyCode::Down}, {"Enter", KeyCode::Enter},      {" ", KeyCode::Space},
+      {"Spacebar", KeyCode::Space}, {"Tab", KeyCode::Tab},
+  };
+  for (const Named& n : kNames) {
+    if (n.name == name) return n.key;
+  }
+  return std::nullopt;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -23,6 +24,14 @@ class WindowInput {
   // A primary-button release at a cursor position, in window coordinates.
   void OnPrimaryRelease(double x, double y);
   void OnBackKey() { _back = true; }
+  // A key of keyboard play went down (or repeats while held); beyond Input::kMaxKeys in
+  // one frame it is dropped.
+  void OnKey(KeyCode key) {
+    if (_keys.size() < Input::kMaxKeys) _keys.push_back(key);
+  }
+  // The key of keyboard play a page's key name stands for ("ArrowLeft", "Enter", " ",
+  // "Tab"…), for the browser's key events; nullopt for any other key.
+  static std::optional<KeyCode> PlayKeyFromName(std::string_view name);
 
   // The input of the frame about to run; forgets what it handed over. Only the first
   // release inside the window becomes the frame's finished touch.
@@ -35,6 +44,7 @@ class WindowInput {
   double _cursorX = -1, _cursorY = -1;
   std::vector<Vec2> _releases;
   bool _back = false;
+  std::vector<KeyCode> _keys;
 };
 
 // Focus lost and iconified are one background state for the scene: it hears of each change

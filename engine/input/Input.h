@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -8,7 +9,8 @@
 
 namespace eng {
 
-enum class KeyCode { Escape, Back };
+// Escape and Back are the one back key. The others are the keys of keyboard play.
+enum class KeyCode { Escape, Back, Left, Right, Up, Down, Enter, Space, Tab };
 
 // Input for the current frame, fixed by the backend at the start of the frame.
 class Input {
@@ -24,8 +26,21 @@ class Input {
   static bool GetMouseButtonUp(int button) { return button == 0 && _mouseUp; }
   static Vec2 mousePosition() { return _mouse; }
   static bool GetKeyDown(KeyCode key) {
-    return (key == KeyCode::Escape || key == KeyCode::Back) && _back;
+    if (key == KeyCode::Escape || key == KeyCode::Back) return _back;
+    for (KeyCode k : _keys) {
+      if (k == key) return true;
+    }
+    return false;
   }
+  // The keys of keyboard play pressed for this frame, in the order they went down (a key
+  // held down repeats). The back key is not among them.
+  static const std::vector<KeyCode>& keys() { return _keys; }
+  // A frame takes at most this many; a flood beyond is dropped by the backends.
+  static constexpr size_t kMaxKeys = 16;
+  // Something took these presses (the UI's focus): what runs after no longer sees them.
+  static void ConsumeKey(KeyCode key) { std::erase(_keys, key); }
+  // A finished touch or a mouse release this frame: the player is using the pointer.
+  static bool pointerUsed() { return _mouseUp || !_touches.empty(); }
   static bool multiTouchEnabled;
   // Something drawn over the game (a platform's own screen) took this frame's input: what
   // runs after sees no touch, release or back key.
@@ -33,6 +48,7 @@ class Input {
     _touches.clear();
     _mouseUp = false;
     _back = false;
+    _keys.clear();
   }
   // The UI took this frame's finished touch (or mouse release): a button, a toggle or a
   // raycast image lay under it. Whatever else reads the touch leaves it alone.
@@ -45,12 +61,14 @@ class Input {
     bool mouseUp = false;
     Vec2 mouse{};
     bool back = false;
+    std::vector<KeyCode> keys;
   };
   static void Apply(const Frame& frame) {
     _touches = frame.touches;
     _mouseUp = frame.mouseUp;
     _mouse = frame.mouse;
     _back = frame.back;
+    _keys = frame.keys;
     _clickTaken = false;
   }
   static void Reset() { Apply(Frame{}); }
@@ -75,6 +93,7 @@ class Input {
   static inline bool _mouseUp = false;
   static inline Vec2 _mouse{};
   static inline bool _back = false;
+  static inline std::vector<KeyCode> _keys;
   static inline bool _clickTaken = false;
   static inline std::vector<std::pair<int, std::function<void()>>> _hooks;
   static inline int _lastHook = 0;

@@ -30,20 +30,36 @@ Image* TopmostAt(Vec2 pixel) {
 
 bool UiEvents::IsOverUi(Vec2 pixel) { return TopmostAt(pixel) != nullptr; }
 
+namespace {
+
+// The object whose Button or Toggle takes a click on `top`: its own, or its nearest
+// ancestor's.
+GameObject* ControlOf(Image* top) {
+  for (GameObject* o = top ? top->gameObject() : nullptr; o; o = o->parent()) {
+    if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) return o;
+    if (auto* t = o->GetComponent<Toggle>(); t && t->isActiveAndEnabled()) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool UiEvents::Click(Vec2 pixel) {
   Image* top = TopmostAt(pixel);
   if (!top) return false;
-  for (GameObject* o = top->gameObject(); o; o = o->parent()) {
-    if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
-      b->Click();
-      return true;
-    }
-    if (auto* t = o->GetComponent<Toggle>(); t && t->isActiveAndEnabled()) {
-      t->Click();
-      return true;
-    }
-  }
+  if (GameObject* o = ControlOf(top)) Press(o);
   return true;
+}
+
+GameObject* UiEvents::ControlAt(Vec2 pixel) { return ControlOf(TopmostAt(pixel)); }
+
+void UiEvents::Press(GameObject* control) {
+  if (!control) return;
+  if (auto* b = control->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+    b->Click();
+  } else if (auto* t = control->GetComponent<Toggle>(); t && t->isActiveAndEnabled()) {
+    t->Click();
+  }
 }
 
 std::vector<UiEvents::Control> UiEvents::Controls() {

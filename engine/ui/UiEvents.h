@@ -24,6 +24,10 @@ class UiEvents {
   static bool Click(Vec2 pixel);
   // True when a raycast target lies under the pixel.
   static bool IsOverUi(Vec2 pixel);
+  // The object of the Button or Toggle a click at the pixel would reach, or null.
+  static GameObject* ControlAt(Vec2 pixel);
+  // Clicks the Button or Toggle on `control` as a click that reaches it does.
+  static void Press(GameObject* control);
   // Active, interactable controls of the loaded scene in draw order.
   static std::vector<Control> Controls();
 };

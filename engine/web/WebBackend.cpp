@@ -79,11 +79,21 @@ struct WebCallbacks {
   }
   static EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* b = static_cast<WebBackend*>(self);
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;  // the browser's shortcuts
     const bool back = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0;
-    if (!back || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    if (!e->repeat) b->_input.OnBackKey();
+    if (back) {
+      if (!e->repeat) b->_input.OnBackKey();
+      b->Wake();
+      return EM_TRUE;  // Backspace must not take the page back in history
+    }
+    // Keyboard play: arrows repeat while held, the others count once a press.
+    const std::optional<KeyCode> key = WindowInput::PlayKeyFromName(e->key);
+    if (!key) return EM_FALSE;
+    const bool arrow = *key == KeyCode::Left || *key == KeyCode::Right || *key == KeyCode::Up ||
+                       *key == KeyCode::Down;
+    if (!e->repeat || arrow) b->_input.OnKey(*key);
     b->Wake();
-    return EM_TRUE;  // Backspace must not take the page back in history
+    return EM_TRUE;  // arrows and Space must not scroll the page, nor Tab leave the game
   }
   static EM_BOOL Resize(int, const EmscriptenUiEvent*, void* self) {
     auto* b = static_cast<WebBackend*>(self);

@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -197,6 +198,7 @@ void GameServicesScreen::Layout() {
 void GameServicesScreen::Build() {
   if (GameObject* old = _content.get()) eng::World::Get().Destroy(old);
   GameObject* root = eng::World::Get().Create("GameServicesUI", gameObject());
+  root->AddComponent<eng::FocusScope>();  // the keyboard's, while it is open
   _content = root;
   GameObject* backdrop = Child(root, "Backdrop", {0, 0, 0});
   // Takes the taps beside the panel, so that nothing below is clicked.

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/FocusScope.h"
 
 namespace sdk {
 
@@ -52,6 +53,8 @@ void PlatformOverlay::OnDestroy() {
 int PlatformOverlay::Push(std::unique_ptr<OverlaySurface> surface) {
   if (!surface) return 0;
   eng::GameObject* root = eng::World::Get().Create("Surface", gameObject());
+  // A modal screen's buttons take the keyboard while it is up.
+  if (surface->modal()) root->AddComponent<eng::FocusScope>();
   surface->_root = root;
   surface->_id = _nextId++;
   const int slot = (surface->_id % 1000) * 10;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "board/search/Bot.h"
 #include "tools/bot/BoardRun.h"
-#include "tools/bot/Bot.h"
 #include "tools/driver/Driver.h"
 #include "tools/soak/Invariants.h"
 

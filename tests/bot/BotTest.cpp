@@ -1,4 +1,4 @@
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "board/search/GroupList.h"
 #include "tools/bot/BoardRun.h"
 #include "tools/bot/ClassicRun.h"
-#include "tools/bot/GroupList.h"
 
 namespace {
 

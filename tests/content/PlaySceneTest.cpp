@@ -169,9 +169,9 @@ TEST_F(PlaySceneTest, BlockTemplatesCarryTheirColourAndFillTheirCell) {
     ASSERT_NE(block, nullptr) << c;
     EXPECT_EQ(block->colorType, c);
     ASSERT_NE(block->render(), nullptr) << c;
-    EXPECT_EQ(block->render()->sprite, content::art::Block(c, false));
+    EXPECT_EQ(block->render()->sprite, content::art::Block(c, false, true));
     block->setState(Block::STATE_SELECTED);
-    EXPECT_EQ(block->render()->sprite, content::art::Block(c, true));
+    EXPECT_EQ(block->render()->sprite, content::art::Block(c, true, true));
     // Drawn over the square from the block's position to 64 units up and right.
     const eng::Rect r = eng::WorldRect(*block->render());
     EXPECT_FLOAT_EQ(r.x, -320);

@@ -173,8 +173,10 @@ TEST(Screenshot, ShowcaseShowsEveryBlockColourWhereItWasPut) {
     std::array<double, 3> normal{}, selected{};
     for (int s = 0; s < 2; ++s) {
       const eng::Vec2 at = content::ShowcaseBlockCenter(c, s == 1);
+      // The face below the colour's symbol, which is white.
+      const double faceY = at.y - 0.3 * content::kShowcaseBlockSize;
       const int x = static_cast<int>(std::lround(im.w * 0.5 + at.x * ppu));
-      const int y = static_cast<int>(std::lround(im.h * 0.5 + at.y * ppu));
+      const int y = static_cast<int>(std::lround(im.h * 0.5 + faceY * ppu));
       const auto mean = im.Mean(x, y, 4);
       (s ? selected : normal) = mean;
       EXPECT_EQ(Nearest(mean), c) << "block " << c << (s ? " selected" : " normal") << " at (" << x

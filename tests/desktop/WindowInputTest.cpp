@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,34 @@ TEST(FramePacing, IdleWaitsUntilDueButNoLongerThanOneFrameStep) {
       EXPECT_NEAR(got, c.want, 1e-6) << c.due << " " << c.now;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowInput, PlayKeysReachTheFrameInOrderAndAFloodIsCapped) {
+  WindowInput in;
+  in.OnKey(eng::KeyCode::Left);
+  in.OnKey(eng::KeyCode::Enter);
+  in.OnKey(eng::KeyCode::Left);
+  Input::Frame f;
+  in.TakeFrame(f);
+  EXPECT_EQ(f.keys, (std::vector<eng::KeyCode>{eng::KeyCode::Left, eng::KeyCode::Enter,
+                                               eng::KeyCode::Left}));
+  EXPECT_FALSE(f.back);
+  in.TakeFrame(f);
+  EXPECT_TRUE(f.keys.empty()) << "handed over once";
+  for (int i = 0; i < 100; ++i) in.OnKey(eng::KeyCode::Down);
+  in.TakeFrame(f);
+  EXPECT_EQ(f.keys.size(), Input::kMaxKeys);
+
+  // The page's key names.
+  EXPECT_EQ(WindowInput::PlayKeyFromName("ArrowUp"), eng::KeyCode::Up);
+  EXPECT_EQ(WindowInput::PlayKeyFromName(" "), eng::KeyCode::Space);
+  EXPECT_EQ(WindowInput::PlayKeyFromName("Tab"), eng::KeyCode::Tab);
+  EXPECT_EQ(WindowInput::PlayKeyFromName("Escape"), std::nullopt) << "the back key is apart";
+  EXPECT_EQ(WindowInput::PlayKeyFromName("a"), std::nullopt);
 }
 
 }  // namespace

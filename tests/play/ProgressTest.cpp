@@ -90,6 +90,55 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   EXPECT_GT(m->score, 1500 + score);
 }
 
+// The pop that takes the last blocks away is under way when the app goes: the run comes back
+// at that board's end (the bonus of a cleared board, the next stage), not as a new board of
+// the same stage.
+TEST_F(Progress, ARunSentAwayOnThePopThatEmptiesItsBoardResumesAtItsEnd) {
+  Play(GameMode::Classic, "11");
+  Main* m = main();
+  m->score = 900;
+  m->stage_start_score = 0;
+  Pop(0, 0);
+  Frames(2);
+  ASSERT_FALSE(m->_removing.empty());
+  Cmd("pause 1");
+  Relaunch();
+  Cmd("continue 1");
+  Load(GameMode::Classic);
+  m = main();
+  EXPECT_EQ(BoardText(), board::Grid().ToString());
+  EXPECT_EQ(m->score, 920);
+  EXPECT_EQ(m->stage_start_score, 0);
+  Events();
+  RunUntil([&] { return m->currentStage == 2 && !m->_finished; }, 900);
+  EXPECT_EQ(m->score, 920 + 2000) << "the cleared board's bonus";
+  EXPECT_EQ(m->stage_start_score, 2920);
+}
+
+// Going away during a board's bonus count (after an earlier save of that board in play): the
+// run comes back at that board's end, with every pop made since the earlier save.
+TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
+  Play(GameMode::Classic, "1102");
+  Main* m = main();
+  m->score = 900;
+  m->stage_start_score = 0;
+  Cmd("pause 1");  // an earlier save: the pair still on the board
+  Cmd("pause 0");
+  Pop(0, 0);
+  RunUntil([&] { return m->_finished; }, 120);
+  Frames(70);  // the count has begun taking the leftovers away
+  ASSERT_TRUE(m->IsRoutineRunning("calculateBonusScore"));
+  Cmd("pause 1");
+  Relaunch();
+  Cmd("continue 1");
+  Load(GameMode::Classic);
+  m = main();
+  EXPECT_EQ(BoardText(), board::Grid::Parse("02")->ToString());
+  EXPECT_EQ(m->score, 920);
+  RunUntil([&] { return m->currentStage == 2 && !m->_finished; }, 900);
+  EXPECT_EQ(m->score, 920 + 1920) << "the bonus of two blocks left, paid once";
+}
+
 // Values out of range or contradicting each other: the run is refused with an error line and
 // a new run starts; a damaged best score reads as none.
 TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {

@@ -189,6 +189,22 @@ TEST_F(Retry, AnAdEndingWithoutItsRewardEndsTheRunInsteadOfStrandingIt) {
   }
 }
 
+TEST_F(Retry, ARewardArrivingAfterThePlaySceneIsGoneChangesNothing) {
+  Begin();
+  EndStage();
+  RunToDialog();
+  Cmd("dialog positive");
+  Frames(2);
+  Cmd("load 0");  // the play scene goes while the ad shows
+  Frames(2);
+  Cmd("ad reward");
+  Cmd("ad close");
+  Frames(3);
+  EXPECT_EQ(main(), nullptr);
+  EXPECT_TRUE(Dialog().is_null()) << "no confirmation for a scene that is gone";
+  EXPECT_THAT(Logs(Events()), Contains("광고 시청 완료! 리워드 지급 완료"));
+}
+
 TEST_F(Retry, WithoutTheDialogPlugInTheOfferCountsAsDeclinedAndTheGameGoesOn) {
   Begin({"dialogs missing"});
   EXPECT_THAT(Logs(started), Contains("Plugin instance is null!!"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +26,25 @@ TEST(SoakReplayLog, JoinsFramesAndLeavesQueriesOut) {
                            "frames 3", "tap 1 2", "frames 1", "frame 0.3", "frames 2"}) {
     log.Add(line);
   }
-  EXPECT_EQ(log.Script(),
+  EXPECT_EQ(log.Script(0),
             "# game 3\nmode classic\nload 1\nframes 5\ntap 1 2\nframes 1\nframe 0.3\nframes 2\n"
             "state\nevents\n");
+}
+
+TEST(SoakReplayLog, EachLaunchIsOneDriverRunOnTheSameFreshFolder) {
+  soak::ReplayLog log;
+  log.Launch(11);
+  for (const char* line : {"press OnPlayButton", "frames 1", "state", "frames 1", "pause 1"}) {
+    log.Add(line);
+  }
+  log.Launch(22);
+  log.Add("frames 3");
+  EXPECT_EQ(log.launches(), 2u);
+  EXPECT_EQ(log.Script(0), "press OnPlayButton\nframes 2\npause 1\n");
+  EXPECT_EQ(log.Shell("drv", true),
+            "D=$(mktemp -d)\n"
+            "drv --seed 11 --data-dir \"$D\" <<'EOF'\npress OnPlayButton\nframes 2\npause 1\nEOF\n"
+            "drv --seed 22 --data-dir \"$D\" <<'EOF'\nframes 3\nstate\nevents\nEOF\n");
 }
 
 // A settled One Stage board: the bottom row "0012", everything else empty.
@@ -43,6 +60,8 @@ struct Frame {
              {"play",
               {{"score", 0},
                {"increaseScore", 0},
+               {"pointsInFlight", 0},
+               {"popsInFlight", 0},
                {"bestScore", 0},
                {"currentStage", 0},
                {"targetScore", 0},
@@ -54,6 +73,7 @@ struct Frame {
                {"userInputEnabled", true},
                {"onProcessing", false},
                {"finished", false},
+               {"gameOver", false},
                {"adCalled", 0},
                {"board", rows},
                {"selected", Json::array()}}}};
@@ -90,7 +110,7 @@ TEST(SoakInvariants, ASoundFrameHoldsAndEachBrokenRuleIsNamed) {
   }
   const std::map<std::string, std::function<void(Frame&)>> broken = {
       {"is negative", [](Frame& f) { f.play()["remainTime"] = -1; }},
-      {"more than the pops earned", [](Frame& f) { f.play()["score"] = 1000000; }},
+      {"the pops earned (46080)", [](Frame& f) { f.play()["score"] = 1000000; }},
       {"error log line",
        [](Frame& f) {
          f.events.push_back({{"t", "log"}, {"level", "error"}, {"text", "x"}});
@@ -129,6 +149,8 @@ TEST(SoakInvariants, ASoundFrameHoldsAndEachBrokenRuleIsNamed) {
       {"blocks lost or made", [](Frame& f) { f.Pops(2); }},
       {"finished with a group of two left", [](Frame& f) { f.play()["finished"] = true; }},
       {"gameMode is", [](Frame& f) { f.state["gameMode"] = "Timed"; }},
+      {"gameOver is set on a board in play", [](Frame& f) { f.play()["gameOver"] = true; }},
+      {"pointsInFlight is missing", [](Frame& f) { f.play().erase("pointsInFlight"); }},
   };
   for (const auto& [what, breakIt] : broken) {
     Invariants inv = Heard96();
@@ -192,6 +214,98 @@ TEST(SoakInvariants, ScoresOnlyGrowAndTheEndCountsEveryPop) {
   EXPECT_EQ(end.AtEnd(done.state), std::nullopt);
 }
 
+// The board "0102" is over with four blocks left: its bonus is 2000 - 20 * 4^2 = 1680.
+TEST(SoakInvariants, TheFinalScoreIsThePopsAndTheBonusEarned) {
+  const int pops = 5 * 96 * 96;
+  const auto ended = [](Invariants& inv) {
+    Frame f;
+    f.Row(9, "0102......");
+    f.scan.blocks[1].color = 1;
+    f.scan.blocks[2].color = 0;
+    f.play()["finished"] = true;
+    EXPECT_EQ(inv.AfterFrame(f.state, f.events, f.scan), std::nullopt);
+    // The count takes the blocks away: pops at pitch 1 are not pops of a group.
+    f.Pops(1);
+    EXPECT_EQ(inv.AfterFrame(f.state, Json::array({f.events[0]}), f.scan), std::nullopt);
+    return f;
+  };
+  for (const auto& [score, right] : std::vector<std::pair<int, bool>>{
+           {pops + 1680, true}, {pops, false}, {pops + 1680 + 5, false}, {pops + 1675, false}}) {
+    Invariants inv = Heard96();
+    Frame f = ended(inv);
+    EXPECT_EQ(inv.expectedScore(), pops + 1680);
+    f.play()["score"] = score;
+    const std::optional<std::string> why = inv.AtEnd(f.state);
+    EXPECT_EQ(!why.has_value(), right) << score << ": " << why.value_or("");
+  }
+}
+
+// A Classic board of stage 1 (target 1000) ends with two blocks left (bonus 1920) after one
+// pop of n blocks (5 n^2 points); the next frame is the next stage's.
+TEST(SoakInvariants, AClassicStageGoesOnOnlyWhenWonWithEveryPointCounted) {
+  struct Case {
+    const char* broken;  // empty: the frame holds
+    int popped;
+    int stage;
+    int score;
+    int target;
+  };
+  const Case cases[] = {
+      {"", 24, 2, 2880 + 1920, 3000},
+      {"stage 3 followed stage 1", 24, 3, 2880 + 1920, 5000},
+      {"and the bonuses 1920", 24, 2, 2880 + 1920 - 10, 3000},
+      {"has the target", 24, 2, 2880 + 1920, 1000},
+      {"below the last stage's target", 10, 2, 500, 3000},
+  };
+  const auto classic = [](Frame& f, int stage, int score, int target) {
+    f.state["gameMode"] = "Classic";
+    f.play()["currentStage"] = stage;
+    f.play()["targetScore"] = target;
+    f.play()["score"] = score;
+    f.play()["stageCleared"] = score >= target;
+    f.Row(9, "01........");
+    f.scan.blocks.resize(2);
+    f.scan.blocks[1].color = 1;
+  };
+  for (const Case& c : cases) {
+    Invariants inv("Classic");
+    Frame pop;
+    classic(pop, 1, 0, 1000);
+    pop.Pops(c.popped);
+    pop.play()["userInputEnabled"] = false;
+    ASSERT_EQ(inv.AfterFrame(pop.state, pop.events, pop.scan), std::nullopt);
+    Frame done;
+    classic(done, 1, 5 * c.popped * c.popped, 1000);
+    done.play()["finished"] = true;
+    ASSERT_EQ(inv.AfterFrame(done.state, done.events, done.scan), std::nullopt);
+    Frame next;
+    classic(next, c.stage, c.score, c.target);
+    next.play()["onProcessing"] = true;  // its board is being laid out
+    const std::optional<std::string> why = inv.AfterFrame(next.state, next.events, next.scan);
+    if (!*c.broken) {
+      EXPECT_EQ(why, std::nullopt);
+      EXPECT_EQ(inv.stagesCleared(), 1);
+      continue;
+    }
+    ASSERT_TRUE(why.has_value()) << c.broken;
+    EXPECT_NE(why->find(c.broken), std::string::npos)
+        << "expected \"" << c.broken << "\", got: " << *why;
+  }
+}
+
+TEST(SoakInvariants, NothingIsJudgedOnceThePlayerLeaves) {
+  Invariants inv = Heard96();
+  Frame f;
+  f.play()["leaving"] = true;
+  f.play()["finished"] = true;  // leaving ends the game where it stands
+  f.play()["score"] = 1000000;  // every point of a pop cut short counts
+  f.scan.blocks.pop_back();
+  EXPECT_EQ(inv.AfterFrame(f.state, f.events, f.scan), std::nullopt);
+  EXPECT_TRUE(inv.leaving());
+  f.events.push_back({{"t", "log"}, {"level", "error"}, {"text", "x"}});
+  EXPECT_NE(inv.AfterFrame(f.state, f.events, f.scan), std::nullopt) << "error lines still count";
+}
+
 TEST(SoakInvariants, ABoardThatIsOverMustEnd) {
   Invariants inv = Heard96();
   Frame f;
@@ -221,39 +335,51 @@ TEST(SoakGames, WholeGamesOfEveryModeHold) {
     const soak::SoakGame::Report r = game.Play();
     EXPECT_TRUE(r.ok) << "game " << i << " " << r.mode << ": " << r.failure;
     EXPECT_GT(r.pops, 10) << r.mode;
-    EXPECT_GT(r.score, 0) << r.mode;
+    EXPECT_GT(r.finalScore, 0) << r.mode;
     ++modes[r.mode];
   }
   EXPECT_EQ(modes.size(), 4u);
 }
 
+// A game the soak relaunched replays as one driver process per launch on one data folder.
 TEST(SoakGames, TheReplayLinesBringThePlainDriverToTheSameEnd) {
-  soak::SoakOptions o = Options(2, 8);
+  soak::SoakOptions o = Options(3, 8);
   o.keepScript = true;
-  soak::SoakGame game(o, 0);
-  const soak::SoakGame::Report r = game.Play();
-  ASSERT_FALSE(r.script.empty());
-  const std::filesystem::path script =
-      std::filesystem::temp_directory_path() / ("soak-replay-" + std::to_string(r.seed) + ".txt");
-  std::ofstream(script) << r.script;
-  const std::string command = std::string(BP_DRIVER_EXE) + " --seed " + std::to_string(r.seed) +
-                              " --script " + script.string();
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::vector<std::string> replies;
-  std::string line;
-  char buf[65536];
-  while (std::fgets(buf, sizeof buf, pipe)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      replies.push_back(line);
-      line.clear();
-    }
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("soak-replay-" + std::to_string(getpid()));
+  soak::SoakGame::Report r;
+  for (int i = 0; i < 20 && r.relaunches == 0; ++i) {
+    soak::SoakGame game(o, i, root / "game");
+    r = game.Play();
   }
-  EXPECT_EQ(pclose(pipe), 0);
-  std::filesystem::remove(script);
-  ASSERT_GE(replies.size(), 2u);
-  const Json state = Json::parse(replies[replies.size() - 2])["state"];
+  ASSERT_TRUE(r.ok) << r.failure;
+  ASSERT_GE(r.launches.size(), 2u) << "no game of the first 20 was relaunched";
+  const std::filesystem::path dir = root / "replay";
+  std::filesystem::create_directories(dir);
+  std::string last;
+  for (const auto& [seed, lines] : r.launches) {
+    const std::filesystem::path script = root / "script.txt";
+    std::ofstream(script) << lines;
+    const std::string command = std::string(BP_DRIVER_EXE) + " --seed " + std::to_string(seed) +
+                                " --data-dir " + dir.string() + " --script " + script.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> replies;
+    std::string line;
+    char buf[65536];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+      line += buf;
+      if (!line.empty() && line.back() == '\n') {
+        replies.push_back(line);
+        line.clear();
+      }
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_GE(replies.size(), 2u);
+    last = replies[replies.size() - 2];
+  }
+  std::filesystem::remove_all(root);
+  const Json state = Json::parse(last)["state"];
   std::string board;
   for (const Json& row : state["play"]["board"]) {
     if (!board.empty()) board += '/';

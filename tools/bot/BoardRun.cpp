@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
 namespace bot {
 

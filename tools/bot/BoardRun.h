@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/BoardRules.h"
-#include "tools/bot/Rng.h"
+#include "board/search/Rng.h"
 
 namespace bot {
 

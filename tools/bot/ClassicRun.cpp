@@ -1,6 +1,6 @@
 #include "tools/bot/ClassicRun.h"
 
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
 namespace bot {
 

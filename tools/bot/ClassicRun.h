@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "board/search/Rng.h"
 #include "tools/bot/BoardRun.h"
-#include "tools/bot/Rng.h"
 
 namespace bot {
 

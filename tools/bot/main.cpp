@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "board/BoardRules.h"
+#include "board/search/Bot.h"
 #include "tools/bot/BoardRun.h"
-#include "tools/bot/Bot.h"
 #include "tools/bot/ClassicRun.h"
 
 namespace {

@@ -61,6 +61,8 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
     RegisterCoreCommands();
     RegisterGameCommands(*this);
     RegisterTitleCommands(*this);
+
+    RegisterAssistCommands(*this);
     return;
   }
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
@@ -79,6 +81,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
   RegisterEndCommands(*this);
   RegisterTitleCommands(*this);
   RegisterPlatformCommands(*this);
+  RegisterAssistCommands(*this);
   _app.Init(options, _backend);
   eng::Audio::Get().onEvent = [this](const eng::SoundEvent& e) {
     // One per burst of a pop: built in place, as the log lines are.
@@ -141,6 +144,12 @@ void Driver::RunFrames(int n) {
 }
 
 std::optional<std::string> Driver::Handle(std::string_view line) {
+  std::optional<Json> reply = Query(line);
+  if (!reply) return std::nullopt;
+  return Dump(*reply);
+}
+
+std::optional<Json> Driver::Query(std::string_view line) {
   const Args words = Split(line);
   if (words.empty() || words[0][0] == '#') return std::nullopt;
   Json reply = Json::object();
@@ -155,8 +164,13 @@ std::optional<std::string> Driver::Handle(std::string_view line) {
     const Args args(words.begin() + 1, words.end());
     error = it->second(args, reply);
   }
-  if (error) return ErrorReply(*error);
-  return Dump(reply);
+  if (error) {
+    Json bad = Json::object();
+    bad["ok"] = false;
+    bad["error"] = *error;
+    return bad;
+  }
+  return reply;
 }
 
 std::string Driver::ErrorReply(std::string_view error) {
@@ -220,10 +234,28 @@ void Driver::RegisterCoreCommands() {
     return std::nullopt;
   });
   AddCommand("key", [this, count](const Args& a, Json&) -> std::optional<std::string> {
-    if (auto e = count(a, 1, "key back")) return e;
-    if (a[0] != "back") return "key: unknown key \"" + a[0] + "\" (only back)";
-    _backend.next.back = true;
-    return std::nullopt;
+    const char* usage = "key back|left|right|up|down|enter|space|tab";
+    if (auto e = count(a, 1, usage)) return e;
+    if (a[0] == "back") {
+      _backend.next.back = true;
+      return std::nullopt;
+    }
+    static const std::pair<const char*, eng::KeyCode> kKeys[] = {
+        {"left", eng::KeyCode::Left},   {"right", eng::KeyCode::Right},
+        {"up", eng::KeyCode::Up},       {"down", eng::KeyCode::Down},
+        {"enter", eng::KeyCode::Enter}, {"space", eng::KeyCode::Space},
+        {"tab", eng::KeyCode::Tab},
+    };
+    for (const auto& [name, key] : kKeys) {
+      if (a[0] != name) continue;
+      // As many as a window's frame takes.
+      if (_backend.next.keys.size() >= eng::Input::kMaxKeys) {
+        return "key: at most " + std::to_string(eng::Input::kMaxKeys) + " keys in one frame";
+      }
+      _backend.next.keys.push_back(key);
+      return std::nullopt;
+    }
+    return "key: unknown key \"" + a[0] + "\" (" + std::string(usage + 4) + ")";
   });
   AddCommand("touch", [this, count](const Args& a, Json&) -> std::optional<std::string> {
     if (auto e = count(a, 2, "touch PX PY")) return e;

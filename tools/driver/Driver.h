@@ -38,6 +38,8 @@ class Driver {
 
   // The reply to one line, or nullopt for blank lines and comments.
   std::optional<std::string> Handle(std::string_view line);
+  // The same reply as an object, for a caller in this process (no text in between).
+  std::optional<Json> Query(std::string_view line);
   // The reply for an error (a line that is no command at all, too long to read…).
   static std::string ErrorReply(std::string_view error);
 
@@ -101,5 +103,7 @@ void RegisterEndCommands(Driver& driver);
 // The scripted ads, consent, review and dialog stand-ins (`platform` keys, `ad`, `dialog`):
 // installed for the driver's lifetime, their calls as events.
 void RegisterPlatformCommands(Driver& driver);
+// The play aids' state: the keyboard's cursor, the hint, the statistics.
+void RegisterAssistCommands(Driver& driver);
 
 }  // namespace driver

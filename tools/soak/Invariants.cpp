@@ -22,6 +22,37 @@ bool Bool(const Json& obj, const char* key) {
 
 std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+// Every column packed against the bottom row, every non-empty column left of the empty ones.
+std::optional<std::string> Packed(const board::Grid& g) {
+  bool emptyColumn = false;
+  for (int x = 0; x < board::WIDTH; ++x) {
+    const bool empty = g.IsEmpty(x, 0);
+    if (!empty && emptyColumn)
+      return "column " + std::to_string(x) + " stands right of an empty one";
+    emptyColumn = emptyColumn || empty;
+    for (int y = 1; y < board::HEIGHT; ++y) {
+      if (!g.IsEmpty(x, y) && g.IsEmpty(x, y - 1)) {
+        return "block " + Cell(x, y) + " floats over an empty cell";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The score with everything still to be counted: pending points and score numbers in flight.
+long long Total(const Json& play) {
+  return static_cast<long long>(Int(play, "score").value_or(0)) +
+         Int(play, "increaseScore").value_or(0) + Int(play, "pointsInFlight").value_or(0);
+}
+
+bool GameOverPopupUp(const Json& state) {
+  const auto popup = state.find("popup");
+  if (popup == state.end() || !popup->is_object()) return false;
+  const auto cur = popup->find("current");
+  return cur != popup->end() && cur->is_string() && *cur == "gameOverPop" &&
+         popup->value("state", "") == "shown";
+}
+
 }  // namespace
 
 std::optional<board::Grid> Invariants::BoardOf(const Json& play, std::string& why) {
@@ -44,29 +75,13 @@ std::optional<board::Grid> Invariants::BoardOf(const Json& play, std::string& wh
   return grid;
 }
 
-namespace {
+Invariants::Invariants(std::string mode, int baseScore, bool continued)
+    : _mode(std::move(mode)),
+      _boardEnds(_mode == "Classic" || _mode == "OneStage"),
+      _baseScore(baseScore),
+      _boardKnown(!continued) {}
 
-// Every column packed against the bottom row, every non-empty column left of the empty ones.
-std::optional<std::string> Packed(const board::Grid& g) {
-  bool emptyColumn = false;
-  for (int x = 0; x < board::WIDTH; ++x) {
-    const bool empty = g.IsEmpty(x, 0);
-    if (!empty && emptyColumn)
-      return "column " + std::to_string(x) + " stands right of an empty one";
-    emptyColumn = emptyColumn || empty;
-    for (int y = 1; y < board::HEIGHT; ++y) {
-      if (!g.IsEmpty(x, y) && g.IsEmpty(x, y - 1)) {
-        return "block " + Cell(x, y) + " floats over an empty cell";
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-Invariants::Invariants(std::string mode)
-    : _mode(std::move(mode)), _boardEnds(_mode == "Classic" || _mode == "OneStage") {}
+int Invariants::expectedScore() const { return _baseScore + _popPoints + _bonusPaid + _bonusDue; }
 
 std::optional<std::string> Invariants::Events(const Json& events) {
   if (!events.is_array()) return "events: not a list";
@@ -97,8 +112,9 @@ std::optional<std::string> Invariants::Events(const Json& events) {
 }
 
 std::optional<std::string> Invariants::Counters(const Json& play) {
-  for (const char* key : {"score", "increaseScore", "bestScore", "currentStage", "targetScore",
-                          "stageStartScore", "remainMoves", "remainTime", "adCalled"}) {
+  for (const char* key :
+       {"score", "increaseScore", "pointsInFlight", "bestScore", "currentStage", "targetScore",
+        "stageStartScore", "remainMoves", "remainTime", "adCalled"}) {
     const std::optional<int> v = Int(play, key);
     if (!v) return std::string("state: play.") + key + " is missing";
     if (*v < 0) return std::string(key) + " is negative: " + std::to_string(*v);
@@ -110,11 +126,11 @@ std::optional<std::string> Invariants::Counters(const Json& play) {
   }
   _lastScore = score;
   // Every point comes from a pop that was heard, or from a bonus at the end of a board.
-  if (static_cast<long long>(score) + pending >
-      static_cast<long long>(_popPoints) + _bonusAllowed) {
+  if (static_cast<long long>(score) + pending > expectedScore()) {
     return "score " + std::to_string(score) + " + pending " + std::to_string(pending) +
-           " is more than the pops earned (" + std::to_string(_popPoints) + ") and bonuses (" +
-           std::to_string(_bonusAllowed) + ")";
+           " is more than the game began with (" + std::to_string(_baseScore) +
+           "), the pops earned (" + std::to_string(_popPoints) + ") and the bonuses (" +
+           std::to_string(_bonusPaid + _bonusDue) + ")";
   }
   if (_mode == "Move") {
     const int moves = *Int(play, "remainMoves");
@@ -138,13 +154,74 @@ std::optional<std::string> Invariants::Counters(const Json& play) {
     }
     _lastRemainTime = t;
   }
-  if (_mode == "Classic" && !Bool(play, "onProcessing")) {
-    const bool cleared = Bool(play, "stageCleared");
+  if (_mode == "Classic") {
+    const int stage = *Int(play, "currentStage");
     const int target = *Int(play, "targetScore");
-    if (cleared != (score >= target)) {
-      return std::string("stageCleared is ") + (cleared ? "true" : "false") + " with score " +
-             std::to_string(score) + " and target " + std::to_string(target);
+    if (stage < 1 || target != board::getTargetScore(stage)) {
+      return "stage " + std::to_string(stage) + " has the target " + std::to_string(target);
     }
+    // Between two stages the next one's target stands beside the last one's flag.
+    if (!Bool(play, "onProcessing") && !Bool(play, "finished")) {
+      const bool cleared = Bool(play, "stageCleared");
+      if (cleared != (score >= target)) {
+        return std::string("stageCleared is ") + (cleared ? "true" : "false") + " with score " +
+               std::to_string(score) + " and target " + std::to_string(target);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::Ends(const Json& state, const Json& play,
+                                            const board::Grid& grid) {
+  const bool finished = Bool(play, "finished");
+  const int stage = *Int(play, "currentStage");
+  const long long total = Total(play);
+  if (_stage == 0) _stage = stage;
+  if (_mode == "Classic" && !_finished) _stageTarget = *Int(play, "targetScore");
+  if (finished && !_finished) {
+    // The moment a board or game ends, it must have reason to.
+    if (_boardEnds && board::HasGroupOfTwo(grid)) return "finished with a group of two left";
+    if (_mode == "Move" && *Int(play, "remainMoves") != 0) return "finished with moves left";
+    if (_mode == "Timed" && *Int(play, "remainTime") != 0) return "finished with time left";
+    if (_boardEnds) _bonusDue = board::BonusScore(board::CountBlocks(grid));
+    _endedBoard = grid;
+    _endedTotal = total;
+    _endingFor = 0;
+  } else if (!finished && _finished) {
+    // Only a Classic stage that was won goes on, into the next stage.
+    if (_mode != "Classic") return "the finished " + _mode + " game went on";
+    if (stage != _stage + 1) {
+      return "stage " + std::to_string(stage) + " followed stage " + std::to_string(_stage);
+    }
+    if (_stageTarget > 0 && total < _stageTarget) {
+      return "stage " + std::to_string(stage) + " began with " + std::to_string(total) +
+             " points, below the last stage's target " + std::to_string(_stageTarget);
+    }
+    _bonusPaid += _bonusDue;
+    _bonusDue = 0;
+    if (total != expectedScore()) {
+      return "stage " + std::to_string(stage) + " began with " + std::to_string(total) +
+             " points; the game began with " + std::to_string(_baseScore) + ", the pops earned " +
+             std::to_string(_popPoints) + " and the bonuses " + std::to_string(_bonusPaid);
+    }
+    ++_stagesCleared;
+    _stage = stage;
+    _boardPopBlocks = _popBlocks;
+    _boardKnown = true;
+  }
+  _finished = finished;
+
+  if (Bool(play, "gameOver") && !finished) return "gameOver is set on a board in play";
+  const bool over = Bool(play, "gameOver") && GameOverPopupUp(state) &&
+                    *Int(play, "increaseScore") == 0 && *Int(play, "pointsInFlight") == 0;
+  if (over && !_over && _mode == "Classic" && Bool(play, "stageCleared")) {
+    return "the Classic run ended on a stage it had won";
+  }
+  _over = over;
+  if (finished && !_over && ++_endingFor > kEndFrames) {
+    return "dead end: the game ended " + std::to_string(kEndFrames) +
+           " frames ago and neither the next stage nor the game-over popup has come";
   }
   return std::nullopt;
 }
@@ -158,19 +235,22 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
     const float fy = (b.y - BlockScan::kOrigin) / BlockScan::kCell;
     const int x = static_cast<int>(std::lround(fx));
     const int y = static_cast<int>(std::lround(fy));
-    const std::string where = "block at (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")";
+    const auto where = [&b] {
+      return "block at (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")";
+    };
     if (std::fabs(fx - static_cast<float>(x)) * BlockScan::kCell > kTolerance ||
         std::fabs(fy - static_cast<float>(y)) * BlockScan::kCell > kTolerance) {
-      return where + " stands between cells";
+      return where() + " stands between cells";
     }
-    if (!board::Grid::InBounds(x, y)) return where + " stands off the board";
-    if (grid.IsEmpty(x, y)) return where + " stands on cell " + Cell(x, y) + ", empty in the grid";
+    if (!board::Grid::InBounds(x, y)) return where() + " stands off the board";
+    if (grid.IsEmpty(x, y))
+      return where() + " stands on cell " + Cell(x, y) + ", empty in the grid";
     if (grid.At(x, y) != b.color) {
-      return where + " has colour " + std::to_string(b.color) + ", the grid says " +
+      return where() + " has colour " + std::to_string(b.color) + ", the grid says " +
              std::to_string(grid.At(x, y));
     }
     if (taken[x][y]) return "two blocks stand on cell " + Cell(x, y);
-    if (!b.visible) return where + " is hidden";
+    if (!b.visible) return where() + " is hidden";
     taken[x][y] = true;
   }
   for (int x = 0; x < board::WIDTH; ++x) {
@@ -180,7 +260,8 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
     }
   }
   // A finished board is not settling: the bonus count takes its blocks away one by one.
-  if (!(_boardEnds && _finished)) {
+  const bool counting = _boardEnds && _finished;
+  if (!counting) {
     if (auto why = Packed(grid)) return "settled board not collapsed: " + *why;
   }
 
@@ -204,10 +285,17 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
     }
   }
 
-  const int blocks = board::CountBlocks(grid);
-  if (_boardEnds && !_finished && blocks + (_popBlocks - _boardPopBlocks) != board::kCellCount) {
-    return std::to_string(blocks) + " blocks on the board after " +
-           std::to_string(_popBlocks - _boardPopBlocks) + " popped: blocks lost or made";
+  if (_boardEnds && !counting) {
+    // A board laid out here has every cell; a continued one has what its run left.
+    const int blocks = board::CountBlocks(grid);
+    const int popped = _popBlocks - _boardPopBlocks;
+    if (!_boardKnown) {
+      _boardPopBlocks = _popBlocks - (board::kCellCount - blocks);
+      _boardKnown = true;
+    } else if (blocks + popped != board::kCellCount) {
+      return std::to_string(blocks) + " blocks on the board after " + std::to_string(popped) +
+             " popped: blocks lost or made";
+    }
   }
   // A board with no group of two must end, and soon.
   if (_boardEnds && !Bool(play, "finished") && !board::HasGroupOfTwo(grid)) {
@@ -234,27 +322,17 @@ std::optional<std::string> Invariants::AfterFrame(const Json& state, const Json&
   if (state.value("gameMode", "") != _mode) {
     return "gameMode is " + state.value("gameMode", "") + ", the game started " + _mode;
   }
+  // Leaving stops the game where it stands (a pop may be cut short): nothing more is judged.
+  if (Bool(play, "leaving")) _leaving = true;
+  if (_leaving) return std::nullopt;
   if (auto why = Counters(play)) return why;
   std::string why;
   const std::optional<board::Grid> grid = BoardOf(play, why);
   if (!grid) return why;
+  if (auto broken = Ends(state, play, *grid)) return broken;
 
-  const bool finished = Bool(play, "finished");
-  if (finished && !_finished) {
-    // The moment a board or game ends, it must have reason to.
-    if (_boardEnds && board::HasGroupOfTwo(*grid)) return "finished with a group of two left";
-    if (_mode == "Move" && *Int(play, "remainMoves") != 0) return "finished with moves left";
-    if (_mode == "Timed" && *Int(play, "remainTime") != 0) return "finished with time left";
-    if (_boardEnds) {
-      _bonusAllowed += board::BonusScore(board::CountBlocks(*grid));
-    }
-  } else if (!finished && _finished) {
-    // The next Classic board: its blocks are counted afresh.
-    _boardPopBlocks = _popBlocks;
-  }
-  _finished = finished;
-
-  _settled = !scan.anyMoving && Bool(play, "userInputEnabled") && !Bool(play, "onProcessing");
+  _settled = !scan.anyMoving && Bool(play, "userInputEnabled") && !Bool(play, "onProcessing") &&
+             Int(play, "popsInFlight").value_or(0) == 0;
   if (_settled) return Settled(play, *grid, scan);
   return std::nullopt;
 }
@@ -266,12 +344,10 @@ std::optional<std::string> Invariants::AtEnd(const Json& state) const {
   const int score = Int(play, "score").value_or(-1);
   const int pending = Int(play, "increaseScore").value_or(-1);
   if (pending != 0) return "points still pending at the end: " + std::to_string(pending);
-  // Every pop's points arrive; the bonuses of the boards' ends are paid in full or (while
-  // the game pays none) not at all.
-  if (score != _popPoints && score != _popPoints + _bonusAllowed) {
-    return "final score " + std::to_string(score) + ", the pops earned " +
-           std::to_string(_popPoints) +
-           (_bonusAllowed > 0 ? " and the bonuses " + std::to_string(_bonusAllowed) : "");
+  if (score != expectedScore()) {
+    return "final score " + std::to_string(score) + "; the game began with " +
+           std::to_string(_baseScore) + ", the pops earned " + std::to_string(_popPoints) +
+           " and the bonuses " + std::to_string(_bonusPaid + _bonusDue);
   }
   return std::nullopt;
 }

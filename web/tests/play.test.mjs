@@ -87,7 +87,14 @@ describe("the game in a browser", () => {
   });
 
   test("a frame painted only where it changed shows what a whole repaint shows", async () => {
-    const { context, page } = await openGame(browser, server.url, { query: "seed=13" });
+    // With the hint's pulse switched off, as a player may: its wait would keep the loop
+    // stepping for 12 s after the last tap.
+    const init = () => {
+      if (!localStorage.getItem("blockpop/prefs.json")) {
+        localStorage.setItem("blockpop/prefs.json", JSON.stringify({ Pref_HintPulse: 0 }));
+      }
+    };
+    const { context, page } = await openGame(browser, server.url, { query: "seed=13", init });
     try {
       await popOneGroup(page, (x, y) => page.mouse.click(x, y));
       await popOneGroup(page, (x, y) => page.mouse.click(x, y));

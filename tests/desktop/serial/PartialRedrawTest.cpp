@@ -110,7 +110,12 @@ class CheckedWindow : public eng::Backend {
         const unsigned long p = XGetPixel(shown, x, y);
         const uint8_t* q = &whole[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
         const unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-        if (r == q[0] && g == q[1] && b == q[2]) continue;
+        // Within one step per channel: the GL driver's own whole redraws of one picture come
+        // out a step apart at a few pixels of sharp detail (the block symbols) depending on
+        // what else the list holds, though nothing else covers them. A stale or missed
+        // rectangle shows the old picture, far more than a step off.
+        const auto near = [](unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= 1; };
+        if (near(r, q[0]) && near(g, q[1]) && near(b, q[2])) continue;
         if (bad++ == 0 && firstMismatch.empty()) {
           firstMismatch = "frame " + std::to_string(checked) + " pixel (" + std::to_string(x) +
                           ", " + std::to_string(y) + " from the top): shown " + std::to_string(r) +

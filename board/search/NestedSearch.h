@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "board/BoardRules.h"
-#include "tools/bot/Line.h"
-#include "tools/bot/Rng.h"
+#include "board/search/Line.h"
+#include "board/search/Rng.h"
 
 namespace bot {
 

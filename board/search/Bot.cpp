@@ -1,6 +1,6 @@
-#include "tools/bot/Bot.h"
+#include "board/search/Bot.h"
 
-#include "tools/bot/GroupList.h"
+#include "board/search/GroupList.h"
 
 namespace bot {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "board/BoardRules.h"
-#include "tools/bot/Line.h"
-#include "tools/bot/NestedSearch.h"
-#include "tools/bot/Rng.h"
+#include "board/search/Line.h"
+#include "board/search/NestedSearch.h"
+#include "board/search/Rng.h"
 
 namespace bot {
 

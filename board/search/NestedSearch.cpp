@@ -1,8 +1,8 @@
-#include "tools/bot/NestedSearch.h"
+#include "board/search/NestedSearch.h"
 
 #include <algorithm>
 
-#include "tools/bot/GroupList.h"
+#include "board/search/GroupList.h"
 
 namespace bot {
 

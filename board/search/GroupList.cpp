@@ -1,4 +1,4 @@
-#include "tools/bot/GroupList.h"
+#include "board/search/GroupList.h"
 
 namespace bot {
 
