@@ -61,7 +61,8 @@ eng::Template SettingsPopupTemplate(bool wide) {
     // Where the n-th switch stands: down one column, or two to a row.
     const auto at = [wide](int n) -> Vec2 {
       if (!wide) return {0, 250.0f - 100.0f * static_cast<float>(n)};
-      return {n % 2 == 0 ? -290.0f : 290.0f, 90.0f - 100.0f * static_cast<float>(n / 2)};
+      const int row = n / 2;
+      return {n % 2 == 0 ? -290.0f : 290.0f, 90.0f - 100.0f * static_cast<float>(row)};
     };
     SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", at(0), &SettingPop::OnBGMToggle,
               owner);
