@@ -87,6 +87,6 @@ void BM_HintPlayer_MeanScorePerBoard(benchmark::State& state) {
   state.counters["hints"] = static_cast<double>(hints);
   state.SetLabel("hint player well above greedy (about 1,550 per board)");
 }
-BENCHMARK(BM_HintPlayer_MeanScorePerBoard)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HintPlayer_MeanScorePerBoard)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

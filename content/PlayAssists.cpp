@@ -42,7 +42,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
 
   GameObject* previewGo = kit::Make("previewGo", canvas, kPreviewAt);
   eng::Text* text =
-      kit::ShadowedText("previewText", previewGo, {0, 0, 0}, "", 30, kit::kCaption, {600, 40});
+      kit::ShadowedText("previewText", previewGo, {0, 0, 0}, "", 36, kit::kCaption, {640, 48});
   previewGo->SetActive(false);
   auto* preview = mainGo->AddComponent<PointsPreview>();
   preview->previewText = text;

@@ -8,7 +8,8 @@ namespace content {
 // The settings popup: music and effects switches, the block-symbol and hint switches, the
 // privacy choices and a close button, on a SettingPop. UIManager destroys it on dismissal, so
 // each gear press makes a new one.
-eng::Template SettingsPopupTemplate();
+// `wide`: the switches in two columns, for short wide views.
+eng::Template SettingsPopupTemplate(bool wide);
 
 // What a gear button does: a fresh settings popup on the UI's root (the canvas `from` is on,
 // so that it draws above everything made before it), fitted into the camera's view and

@@ -33,8 +33,8 @@ void StatisticsPop::Refresh() {
     SetText(*root, name + "Average", s.games > 0 ? std::to_string(s.average) : "\u2014");
     if (mode.stages) {
       SetText(*root, name + "Stage",
-              s.games > 0 ? "Highest stage reached: " + std::to_string(s.highestStage)
-                          : "Highest stage reached: \u2014");
+              "Classic, highest stage: " +
+                  (s.games > 0 ? std::to_string(s.highestStage) : std::string("\u2014")));
     }
   }
 }

@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> cps;
   eng::DecodeUtf8(text, cps);
   if (placed.size() > cps.size() || !std::isfinite(scale) || scale <= 0) std::abort();
-  const int page = fonts->atlas().pageSize();
+  const int pageW = fonts->atlas().pageWidth(), pageH = fonts->atlas().pageHeight();
   for (const auto& p : placed) {
     const auto& r = p.glyph->region;
-    if (!p.glyph->hasBitmap || r.w <= 0 || r.h <= 0 || r.x + r.w > page || r.y + r.h > page ||
+    if (!p.glyph->hasBitmap || r.w <= 0 || r.h <= 0 || r.x + r.w > pageW || r.y + r.h > pageH ||
         !std::isfinite(p.x) || !std::isfinite(p.y)) {
       std::abort();
     }

@@ -13,14 +13,13 @@ colour's mean symbol by a clear margin, and the outlines of any two colours' mea
 must differ in 15 % of their points or more.
 
 Passes when every view with symbols tells every block apart; it also shows that the views
-without symbols cannot (else the check would prove nothing). Sizes must be 9:16 or taller:
-the board then spans the window's width, centred. GAME runs under an Xvfb of its own.
+without symbols cannot (else the check would prove nothing). Sizes must be portrait:
+the board then spans the window's width. GAME runs under an Xvfb of its own.
 """
 import itertools
 import json
 import os
 import shutil
-import math
 import subprocess
 import sys
 import tempfile
@@ -42,9 +41,7 @@ VIEWS = {
                             [-0.078411, 0.930809, 0.147602],
                             [0.004733, 0.691367, 0.303900]]),
 }
-# The board as the play scene lays it out: cells of 64 units from -320, the view showing
-# 649.8 units across (the board's backdrop and a little margin).
-CELL, HALF_VIEW_W = 64.0, 324.9
+CELL = 64.0  # units; the blocks' square is 640 units across
 MAX_RATIO = 0.6   # a cell's symbol is at most this far from its colour's, next to any other's
 MIN_APART = 0.15  # least share of differing points between two colours' mean symbols
 SEED, FRAMES = 3, 600
@@ -86,11 +83,11 @@ def screenshot(game, driver, size, symbols, out):
 
 
 def take(game, driver, size, symbols, out, data):
-    subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
-                   f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
     # A player who has answered the consent form already: nothing covers the board.
     with open(os.path.join(data, "consent.txt"), "w") as f:
         f.write("declined\n")
+    subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
+                   f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
     w, h = (int(v) for v in size.split("x"))
     # A display of its own, larger than the window: a window never opens larger than its
     # screen.
@@ -108,30 +105,34 @@ def take(game, driver, size, symbols, out, data):
     return np.frombuffer(raw, dtype=np.uint8).reshape(h, w, 3).astype(float) / 255.0
 
 
-def view_lift(w, h):
-    """How far the play layout raises the camera on a portrait screen, so that the HUD band and
-    the board stand together above the banner strip (as the game's play layout computes it)."""
-    half = max(HALF_VIEW_W * h / w, 433.2)
-    band, gap, extent, strip = 330.0, 4.0, 324.5, 100.0
-    wanted = band + 2 * gap
-    above = half - extent
-    room = max(0.0, half - extent - strip)
-    ppu = h / (2 * half)
-    return math.floor(min(max(wanted * 0.5, wanted - above), room) * ppu) / ppu
-
-
 class Board:
-    """World-unit sampling of a screenshot (y up, origin at the board's centre)."""
+    """World-unit sampling of a screenshot (y up, origin at the board's centre). On a portrait
+    screen the camera shows the board's full width: 649.8 units across the window. Where the
+    board stands is found in the picture: the middle of the rows and columns that are mostly
+    deep colour (the blocks), whose edges the blocks' rounded corners blur alike on each side."""
 
     def __init__(self, img):
         self.img = img
         self.h, self.w = img.shape[:2]
-        self.scale = self.w / (2 * HALF_VIEW_W)  # pixels per unit
-        self.lift = view_lift(self.w, self.h)
+        self.scale = self.w / 649.8  # pixels per unit
+        mx, mn = img.max(axis=2), img.min(axis=2)
+        # The blocks are deep colours; the background and the HUD's band are pale or scattered.
+        colourful = (mx - mn > 0.3) & (mn < 0.42)
+        rows = np.nonzero(colourful.sum(axis=1) > 0.5 * self.w)[0]
+        if len(rows) < 10:
+            sys.exit("colour-vision-check: no board in the screenshot")
+        top, bottom = rows[0], rows[-1] + 1
+        cols = np.nonzero(colourful[top:bottom].sum(axis=0) > 0.5 * (bottom - top))[0]
+        left, right = cols[0], cols[-1] + 1
+        side = 640 * self.scale
+        if abs((bottom - top) - side) > 4 or abs((right - left) - side) > 4:
+            sys.exit(f"colour-vision-check: the board found is {right - left} x {bottom - top} px, "
+                     f"not {side:.0f} px square")
+        self.cx, self.cy = (left + right) / 2, (top + bottom) / 2
 
     def sample(self, img, wx, wy):
-        px = (np.asarray(wx) + HALF_VIEW_W) * self.scale - 0.5
-        py = (self.h / 2) - (np.asarray(wy) - self.lift) * self.scale - 0.5
+        px = self.cx + np.asarray(wx) * self.scale - 0.5
+        py = self.cy - np.asarray(wy) * self.scale - 0.5
         x0 = np.clip(np.floor(px).astype(int), 0, self.w - 2)
         y0 = np.clip(np.floor(py).astype(int), 0, self.h - 2)
         tx = np.clip(px - x0, 0, 1)[..., None]
@@ -246,8 +247,6 @@ def check(game, driver, sizes, out):
     failed = []
     for size in sizes:
         w, h = (int(v) for v in size.split("x"))
-        if w * 16 > h * 9:
-            sys.exit(f"colour-vision-check: {size} is wider than 9:16")
         for symbols in (True, False):
             tag = f"{size} symbols {'on' if symbols else 'off'}"
             board = Board(screenshot(game, driver, size, symbols,

@@ -165,40 +165,47 @@ uint64_t ClockSeed() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000007ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// Makes the pixels of the pictures the first screens show, so that the first frames need not.
-// The large lettered pictures (praise, results, the stage badge) take longer to paint than the
-// window takes to open; they are left to their first use.
-void WarmPictures() {
+// Makes the pixels of the pictures the first scene shows at once, so that its first frames
+// need not; returns them. Each is kept only until its upload (or, for one the scene did not
+// draw after all, until start-up settles: ReleaseUndrawn), so a picture of another scene
+// never stays in memory. The large lettered pictures (praise, results, the stage badge) take
+// longer to paint than the window takes to open; they are left to their first use.
+std::vector<const eng::Sprite*> WarmPictures(int firstScene, GameMode mode) {
   namespace art = content::art;
-  std::vector<const eng::Sprite*> all;
-  for (int c = 0; c < art::kBlockColors; ++c) {
-    for (bool symbol : {true, false}) {
-      all.push_back(art::Block(c, false, symbol));
-      all.push_back(art::Block(c, true, symbol));
-    }
-  }
-  for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
-  for (auto b : {art::ButtonStyle::Green, art::ButtonStyle::Blue, art::ButtonStyle::Red,
-                 art::ButtonStyle::Grey, art::ButtonStyle::Round}) {
-    all.push_back(art::Button(b));
-  }
-  all.insert(all.end(), {art::BurstParticle(), art::ToggleBackground(false),
-                         art::ToggleBackground(true), art::PopupPanel(), art::BannerPanel(),
-                         art::White(), art::Background(), art::BoardBackground()});
-  // The title scene, the first one a player sees.
   namespace title = content::title_art;
-  all.insert(all.end(), {title::Logo(), title::TargetIcon(), art::FadeCover()});
-  for (int i = 0; i < 4; ++i) {
-    all.push_back(title::ModePlate(i, false));
-    all.push_back(title::ModePlate(i, true));
-  }
-  for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements, title::Icon::Info,
-                           title::Icon::SoundOn, title::Icon::SoundOff, title::Icon::Settings}) {
-    all.push_back(title::IconButton(icon));
+  std::vector<const eng::Sprite*> all = {art::Background(), art::FadeCover()};
+  if (firstScene == 0) {
+    all.insert(all.end(),
+               {title::Logo(), title::TargetIcon(), title::ModePlate(0, true),
+                art::Button(art::ButtonStyle::Green), art::Button(art::ButtonStyle::Grey)});
+    for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
+    for (int i = 0; i < 4; ++i) all.push_back(title::ModePlate(i, false));
+    for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements,
+                             title::Icon::Info, title::Icon::SoundOn, title::Icon::Settings}) {
+      all.push_back(title::IconButton(icon));
+    }
+  } else {
+    // Symbols are on unless the player turned them off.
+    for (int c = 0; c < art::kBlockColors; ++c) all.push_back(art::Block(c, false, true));
+    const eng::Sprite* modeIcon = mode == GameMode::Classic ? title::TargetIcon()
+                                  : mode == GameMode::Timed ? art::ModeIcon(2)
+                                  : mode == GameMode::Move  ? art::ModeIcon(3)
+                                                            : art::ModeIcon(4);
+    all.insert(all.end(), {art::BoardBackground(), art::Button(art::ButtonStyle::Round),
+                           art::ToggleBackground(true), art::White(), modeIcon});
   }
   for (const eng::Sprite* s : all) {
     if (s) (void)s->pixels();
   }
+  return all;
+}
+
+// The warmed pictures no frame has drawn by now: their pixels go (made again if ever drawn).
+void ReleaseUndrawn(std::vector<const eng::Sprite*>& warmed) {
+  for (const eng::Sprite* s : warmed) {
+    if (s && s->generated()) s->ReleasePixels();
+  }
+  warmed.clear();
 }
 
 bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
@@ -208,12 +215,27 @@ bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
 }
 
 // One engine frame per turn, paced to the frame rate; idle stretches wait for events.
-void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o) {
+void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o,
+                   std::vector<const eng::Sprite*>& warmed) {
   long frames = 0;
+  bool wasIdle = false;
   bool gamesScreenPending = !o.gamesScreen.empty();
   while (!backend.shouldClose()) {
     if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
-    if (app.Frame().quit) break;
+    const content::FrameResult frame = app.Frame();
+    if (frame.quit) break;
+    if (frame.idle && !warmed.empty()) {
+      // The first scene has come to rest: whatever it shows has been drawn.
+      ReleaseUndrawn(warmed);
+      // From now on the frames' large blocks (the software rasterizer takes and frees some in
+      // every frame) stay in the heap for the next frame, rather than being mapped and faulted
+      // in anew each time; the rests below give the heap back.
+      mallopt(M_MMAP_THRESHOLD, 1 << 20);
+      mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    }
+    // At every rest, the heap's free pages go back to the system.
+    if (frame.idle && !wasIdle) malloc_trim(0);
+    wasIdle = frame.idle;
     if (gamesScreenPending && sdk::GameServices::Get().IsSignedIn()) {
       gamesScreenPending = false;
       if (o.gamesScreen == "leaderboards") {
@@ -230,8 +252,9 @@ void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Optio
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Large blocks go back to the system when freed, rather than staying in the heap: start-up
-  // paints and converts pictures in blocks it never needs again.
+  // During start-up large blocks go back to the system when freed, rather than staying in the
+  // heap: start-up paints and converts pictures in blocks it never needs again. (The window
+  // loop changes this once the first scene rests.)
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   Options o;
   std::string error;
@@ -272,9 +295,11 @@ int main(int argc, char** argv) {
   // join.
   std::unique_ptr<eng::FontAtlas> fonts;
   std::unique_ptr<eng::AudioDevice> sound;
-  std::thread warm([&fonts, &sound] {
+  std::vector<const eng::Sprite*> warmed;
+  const int firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
+  std::thread warm([&fonts, &sound, &warmed, firstScene, mode = o.mode] {
     sound = eng::OpenOpenAlDevice();
-    WarmPictures();
+    warmed = WarmPictures(firstScene, mode);
     fonts = std::make_unique<eng::FontAtlas>();
   });
   eng::WindowOptions window;
@@ -311,7 +336,7 @@ int main(int argc, char** argv) {
   game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
   game.seed = o.seedGiven ? o.seed : ClockSeed();
   // The title scene, unless a mode asks for the play scene straight away.
-  game.firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
+  game.firstScene = firstScene;
   game.mode = o.mode;
   game.continueRun = o.continueRun;
   game.localGameServices = true;
@@ -320,7 +345,7 @@ int main(int argc, char** argv) {
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());
-  RunWindowLoop(app, backend, o);
+  RunWindowLoop(app, backend, o, warmed);
   int status = 0;
   if (!o.screenshot.empty()) {
     if (WritePng(o.screenshot, backend)) {

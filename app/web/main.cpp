@@ -122,8 +122,10 @@ void Tick() {
     w.running = false;
     emscripten_cancel_main_loop();
     w.hook.reset();
-    w.app.Shutdown();
+    // The goodbye first: the browser's audio can throw while the mixer is torn down, after
+    // the save has run.
     bp_page_quit();
+    w.app.Shutdown();
     return;
   }
   // Nothing moves and nothing new was drawn: stop asking for frames until something is due

@@ -22,8 +22,10 @@ namespace eng {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
-constexpr int kGlyphPageSize = 512;
-constexpr int kMaxGlyphPages = 16;
+// Half-height pages: a scene's glyphs fill a small part of one. Glyphs keep the places they
+// would have on a square page of this width, so that they sample exactly as there.
+constexpr int kGlyphPageWidth = 512, kGlyphPageHeight = 256;
+constexpr int kMaxGlyphPages = 32;
 constexpr float kMinEmPerLine = 0.25f, kMaxEmPerLine = 4.0f;
 
 bool ZeroWidth(uint32_t cp) {
@@ -95,7 +97,7 @@ FontAtlas::FontAtlas()
 
 FontAtlas::FontAtlas(const std::string& bold, const std::string& regular,
                      const std::string& symbols)
-    : _atlas(kGlyphPageSize, kMaxGlyphPages) {
+    : _atlas(kGlyphPageWidth, kGlyphPageHeight, kMaxGlyphPages) {
   Load(0, bold);
   Load(1, regular);
   Load(2, symbols);
@@ -155,8 +157,8 @@ float FontAtlas::EmPixels(int size) const {
 FontAtlas::Glyph FontAtlas::MakeBox(int size) {
   Glyph g;
   const float em = EmPixels(size);
-  const int w = std::clamp(static_cast<int>(std::lround(em * 0.55f)), 3, kGlyphPageSize - 2);
-  const int h = std::clamp(static_cast<int>(std::lround(em * 0.72f)), 4, kGlyphPageSize - 2);
+  const int w = std::clamp(static_cast<int>(std::lround(em * 0.55f)), 3, kGlyphPageWidth - 2);
+  const int h = std::clamp(static_cast<int>(std::lround(em * 0.72f)), 4, kGlyphPageHeight - 2);
   const int stroke = std::max(1, static_cast<int>(std::lround(em * 0.07f)));
   g.advance = static_cast<float>(w) + std::max(1.0f, em * 0.15f);
   g.x0 = std::max(1.0f, em * 0.07f) - 1;
@@ -209,7 +211,7 @@ FontAtlas::Glyph FontAtlas::MakeGlyph(uint32_t cp, int size, bool bold) {
     if (w <= 0 || h <= 0) return g;  // a space
     // No real glyph is larger than a page (a damaged box can claim gigabytes): drawn as the
     // missing-glyph box, like one no font has.
-    if (w > kGlyphPageSize - 2 || h > kGlyphPageSize - 2) return MakeBox(size);
+    if (w > kGlyphPageWidth - 2 || h > kGlyphPageHeight - 2) return MakeBox(size);
     std::vector<uint8_t> cov(static_cast<size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&f->info, cov.data(), w, h, w, scale, scale, index);
     const int pw = w + 2, ph = h + 2;

@@ -92,7 +92,7 @@ const void* BufferOffset(uintptr_t offset) {
   return reinterpret_cast<const void*>(offset);  // NOLINT(performance-no-int-to-ptr)
 }
 
-GLuint NewTexture(int w, int h, const void* pixels) {
+GLuint NewTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -100,13 +100,14 @@ GLuint NewTexture(int w, int h, const void* pixels) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE,
+               pixels);
   return tex;
 }
 
 }  // namespace
 
-GlRenderer::GlRenderer() : _spriteAtlas(kSpritePageSize, kMaxSpritePages) {}
+GlRenderer::GlRenderer() : _spriteAtlas(kSpritePageSize, kSpritePageSize, kMaxSpritePages) {}
 
 GlRenderer::~GlRenderer() {
   if (!_ready) return;
@@ -299,14 +300,29 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   return _sprites.emplace(sprite->id(), t).first->second;
 }
 
-void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages) {
+void GlRenderer::FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages, GLenum format) {
+  // Glyph pixels are white with their coverage in every channel: luminance-alpha pages sample
+  // to the same premultiplied colour at half the memory.
+  const bool la = format == GL_LUMINANCE_ALPHA;
+  std::vector<uint8_t> packed;
   for (TextureAtlas::Upload& u : atlas.uploads()) {
     while (static_cast<int>(pages.size()) <= u.page) {
-      pages.push_back(NewTexture(atlas.pageSize(), atlas.pageSize(), nullptr));
+      pages.push_back(NewTexture(atlas.pageWidth(), atlas.pageHeight(), nullptr, format));
     }
+    const uint8_t* px = u.rgba.data();
+    if (la) {
+      packed.resize(u.rgba.size() / 2);
+      for (size_t i = 0, j = 0; i + 3 < u.rgba.size(); i += 4, j += 2) {
+        packed[j] = u.rgba[i];
+        packed[j + 1] = u.rgba[i + 3];
+      }
+      px = packed.data();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, la ? 2 : 4);
     glBindTexture(GL_TEXTURE_2D, pages[u.page]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RGBA, GL_UNSIGNED_BYTE, u.rgba.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, format, GL_UNSIGNED_BYTE, px);
   }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   atlas.uploads().clear();
 }
 
@@ -328,7 +344,8 @@ void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy) {
       _fonts->Layout(*item.text, px, item.size.x * ppu, item.align, item.bold, _placed);
   const uint32_t rgba = Premultiplied(item.color);
   const bool exact = scale == 1.0f;
-  const float inv = 1.0f / static_cast<float>(_fonts->atlas().pageSize());
+  const float invW = 1.0f / static_cast<float>(_fonts->atlas().pageWidth());
+  const float invH = 1.0f / static_cast<float>(_fonts->atlas().pageHeight());
   for (const FontAtlas::Placed& p : _placed) {
     const TextureAtlas::Region& r = p.glyph->region;
     float x0 = cx + p.x, y0 = cy + p.y;
@@ -338,8 +355,8 @@ void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy) {
       y0 = std::round(y0);
     }
     const float x1 = x0 + r.w * scale, y1 = y0 + r.h * scale;
-    Quad(kGlyphPage | static_cast<uint32_t>(r.page), true, x0, y0, x1, y1, r.x * inv, r.y * inv,
-         (r.x + r.w) * inv, (r.y + r.h) * inv, rgba);
+    Quad(kGlyphPage | static_cast<uint32_t>(r.page), true, x0, y0, x1, y1, r.x * invW, r.y * invH,
+         (r.x + r.w) * invW, (r.y + r.h) * invH, rgba);
   }
 }
 
@@ -444,8 +461,8 @@ void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repa
   const int w = list.screenWidth, h = list.screenHeight;
   if (!_ready || w <= 0 || h <= 0 || repaint.empty()) return;
   Build(list);
-  FlushUploads(_spriteAtlas, _spritePages);
-  if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages);
+  FlushUploads(_spriteAtlas, _spritePages, GL_RGBA);
+  if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages, GL_LUMINANCE_ALPHA);
   _drawn.clear();
   _batches.clear();
   _passes.clear();

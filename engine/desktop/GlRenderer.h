@@ -90,7 +90,7 @@ class GlRenderer : public Renderer {
   };
 
   const SpriteTex& TextureFor(const Sprite* sprite);
-  void FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages);
+  void FlushUploads(TextureAtlas& atlas, std::vector<GLuint>& pages, GLenum format);
   GLuint PageTexture(const std::vector<GLuint>& pages, int page) const;
   GLuint Resolve(uint32_t key) const;
   void Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1, float u0,

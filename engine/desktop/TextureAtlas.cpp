@@ -5,20 +5,22 @@
 
 namespace eng {
 
-TextureAtlas::TextureAtlas(int pageSize, int maxPages)
-    : _pageSize(std::max(16, pageSize)), _maxPages(std::max(1, maxPages)) {}
+TextureAtlas::TextureAtlas(int pageWidth, int pageHeight, int maxPages)
+    : _pageWidth(std::max(16, pageWidth)),
+      _pageHeight(std::max(16, pageHeight)),
+      _maxPages(std::max(1, maxPages)) {}
 
 std::optional<TextureAtlas::Region> TextureAtlas::AllocateIn(int page, int w, int h) {
   Page& p = _pages[page];
   // The lowest shelf that takes the item without wasting more than a third of its height.
   Shelf* best = nullptr;
   for (Shelf& s : p.shelves) {
-    if (s.height >= h && s.height <= h + h / 3 + 2 && s.x + w <= _pageSize) {
+    if (s.height >= h && s.height <= h + h / 3 + 2 && s.x + w <= _pageWidth) {
       if (!best || s.height < best->height) best = &s;
     }
   }
   if (!best) {
-    if (p.top + h > _pageSize) return std::nullopt;
+    if (p.top + h > _pageHeight) return std::nullopt;
     p.shelves.push_back({p.top, h, 0});
     p.top += h;
     best = &p.shelves.back();
@@ -31,7 +33,7 @@ std::optional<TextureAtlas::Region> TextureAtlas::AllocateIn(int page, int w, in
 std::optional<TextureAtlas::Region> TextureAtlas::Allocate(int w, int h, int pad) {
   if (w <= 0 || h <= 0 || pad < 0) return std::nullopt;
   const int pw = w + 2 * pad, ph = h + 2 * pad;
-  if (pw > _pageSize || ph > _pageSize) return std::nullopt;
+  if (pw > _pageWidth || ph > _pageHeight) return std::nullopt;
   for (int i = 0; i < pageCount(); ++i) {
     if (auto r = AllocateIn(i, pw, ph)) {
       r->x += pad;

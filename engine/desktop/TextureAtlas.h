@@ -6,7 +6,7 @@
 
 namespace eng {
 
-// Square pages of premultiplied RGBA, packed in shelves. The atlas only allocates and queues
+// Pages of premultiplied RGBA, packed in shelves. The atlas only allocates and queues
 // pixels; the renderer owns the GL textures and drains the queue before drawing.
 class TextureAtlas {
  public:
@@ -20,9 +20,10 @@ class TextureAtlas {
     std::vector<uint8_t> rgba;  // w × h premultiplied RGBA, rows bottom to top
   };
 
-  TextureAtlas(int pageSize, int maxPages);
+  TextureAtlas(int pageWidth, int pageHeight, int maxPages);
 
-  int pageSize() const { return _pageSize; }
+  int pageWidth() const { return _pageWidth; }
+  int pageHeight() const { return _pageHeight; }
   int pageCount() const { return static_cast<int>(_pages.size()); }
   // Room for w × h pixels with `pad` spare pixels around them; nullopt when the item is larger
   // than a page or every page allowed is full.
@@ -47,7 +48,7 @@ class TextureAtlas {
   };
   std::optional<Region> AllocateIn(int page, int w, int h);
 
-  int _pageSize, _maxPages;
+  int _pageWidth, _pageHeight, _maxPages;
   std::vector<Page> _pages;
   std::vector<Upload> _uploads;
   uint32_t _generation = 1;

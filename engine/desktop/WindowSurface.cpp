@@ -323,19 +323,25 @@ void WindowSurface::PutBand(const PixelRect& r) {
   if (r.empty()) return;
   Native& n = *_native;
   const size_t count = static_cast<size_t>(r.w) * r.h;
-  _rows.resize(count * 4);
   _image.resize(count * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, _rows.data());
-  // GL's rows run bottom to top, X's top to bottom; X wants blue, green, red.
-  for (int y = 0; y < r.h; ++y) {
-    const uint8_t* src = &_rows[static_cast<size_t>(r.h - 1 - y) * r.w * 4];
-    uint8_t* dst = &_image[static_cast<size_t>(y) * r.w * 4];
-    for (int x = 0; x < r.w; ++x, src += 4, dst += 4) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-      dst[3] = 255;
+  glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, _image.data());
+  // GL's rows run bottom to top, X's top to bottom; X wants blue, green, red. Done in place,
+  // swapping rows from both ends, so the band needs no second buffer.
+  const size_t stride = static_cast<size_t>(r.w) * 4;
+  auto convert = [](uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; i += 4) {
+      std::swap(p[i], p[i + 2]);
+      p[i + 3] = 255;
+    }
+  };
+  for (int top = 0, bottom = r.h - 1; top <= bottom; ++top, --bottom) {
+    uint8_t* a = &_image[static_cast<size_t>(top) * stride];
+    uint8_t* b = &_image[static_cast<size_t>(bottom) * stride];
+    convert(a, stride);
+    if (a != b) {
+      convert(b, stride);
+      std::swap_ranges(a, a + stride, b);
     }
   }
   XImage* img = XCreateImage(n.display, n.visual, static_cast<unsigned>(n.depth), ZPixmap, 0,

@@ -69,7 +69,7 @@ class WindowSurface {
   // Offscreen: the copy to the window.
   GLuint _blitProgram = 0, _blitBuffer = 0;
   GLint _blitPos = -1, _blitTex = -1;
-  std::vector<uint8_t> _rows, _image;  // SharedImage: read-back and converted pixels
+  std::vector<uint8_t> _image;  // SharedImage: a band read back and converted for X
 };
 
 }  // namespace eng

@@ -97,8 +97,8 @@ void ExpectDrawable(FontAtlas& fonts, const std::vector<FontAtlas::Placed>& plac
   for (const auto& p : placed) {
     ASSERT_TRUE(p.glyph->hasBitmap);
     EXPECT_LT(p.glyph->region.page, fonts.atlas().pageCount());
-    EXPECT_LE(p.glyph->region.x + p.glyph->region.w, fonts.atlas().pageSize());
-    EXPECT_LE(p.glyph->region.y + p.glyph->region.h, fonts.atlas().pageSize());
+    EXPECT_LE(p.glyph->region.x + p.glyph->region.w, fonts.atlas().pageWidth());
+    EXPECT_LE(p.glyph->region.y + p.glyph->region.h, fonts.atlas().pageHeight());
   }
 }
 
@@ -266,8 +266,8 @@ TEST_F(DamagedFont, DamagedGlyphsDrawAsBoxesAndTheRestOfTheFontStays) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(placed.size(), 4u);
     for (const auto& p : placed) {
-      EXPECT_LE(p.glyph->region.w, atlas->atlas().pageSize());
-      EXPECT_LE(p.glyph->region.h, atlas->atlas().pageSize());
+      EXPECT_LE(p.glyph->region.w, atlas->atlas().pageWidth());
+      EXPECT_LE(p.glyph->region.h, atlas->atlas().pageHeight());
     }
   }
 }
