@@ -49,6 +49,8 @@ test: layers build-release build-debug format-check web
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
 	$(MAKE) --no-print-directory tsan-tests
+	$(MAKE) --no-print-directory soak
+	$(MAKE) --no-print-directory soak-sanitizers
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
 
