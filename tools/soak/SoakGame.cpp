@@ -53,9 +53,6 @@ std::string BoardText(const board::Grid& grid) {
 
 }  // namespace
 
-const char* const SoakGame::kModes[4] = {"classic", "timed", "move", "onestage"};
-const char* const SoakGame::kModeNames[4] = {"Classic", "Timed", "Move", "OneStage"};
-
 SoakGame::SoakGame(const SoakOptions& options, int index, std::filesystem::path dataDir)
     : _options(options),
       _index(index),
@@ -129,8 +126,8 @@ std::optional<SavedRun> SoakGame::StoredRun() const {
 
 void SoakGame::BeginRound(const std::string& mode, int baseScore, bool continued) {
   if (_round) _report.pops += _round->checks.pops();
-  // The strong player makes every Classic target; beyond some stage it plays at random, so
-  // that runs end (now and then it plays on to the stage cap).
+  // The strong player makes every Classic target; beyond some stage it plays badly, so that
+  // runs end (now and then it plays on to the stage cap).
   const int pick = _rng.Below(40);
   const int weakAfter = pick == 0 ? INT_MAX : pick < 6 ? 4 + _rng.Below(8) : 1 + _rng.Below(3);
   _round.emplace(Round{Invariants(mode, baseScore, continued), mode, weakAfter});

@@ -62,9 +62,6 @@ class SoakGame {
   ~SoakGame();
   Report Play();
 
-  static const char* const kModes[4];      // the `mode` words
-  static const char* const kModeNames[4];  // as the state names them
-
  private:
   // A started game: its tallies and what the player does in it.
   struct Round {
