@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/soak/Chaos.h"
 #include "tools/soak/Invariants.h"
 #include "tools/soak/ReplayLog.h"
 #include "tools/soak/SoakGame.h"
@@ -320,6 +321,30 @@ TEST(SoakInvariants, ABoardThatIsOverMustEnd) {
   EXPECT_NE(why->find("not finished"), std::string::npos) << *why;
 }
 
+// With no restart, leave or relaunch left, a popup's Restart and Main menu buttons are out of
+// reach: no touch or tap lands while one is up, so a game cannot be started over for ever.
+TEST(SoakChaos, NoTouchLandsOnAPopupOnceTheRestartsAreUsedUp) {
+  const nlohmann::ordered_json state = {{"scene", 1},
+                                        {"screen", {1080, 1920}},
+                                        {"popup", {{"current", "pausePop"}, {"state", "shown"}}}};
+  const auto touches = [&state](int resets) {
+    soak::Chaos chaos(3, 5);
+    chaos.SetResets(resets);
+    int n = 0;
+    for (int i = 0; i < 4000; ++i) {
+      std::vector<std::string> lines;
+      chaos.Act(state, lines);
+      for (const std::string& l : lines) {
+        n += l.rfind("touch ", 0) == 0 || l.rfind("tap ", 0) == 0;
+      }
+      if (resets > 0) chaos.SetResets(resets);  // none used up
+    }
+    return n;
+  };
+  EXPECT_GT(touches(2), 100);
+  EXPECT_EQ(touches(0), 0);
+}
+
 soak::SoakOptions Options(int chaos, uint64_t seed) {
   soak::SoakOptions o;
   o.chaos = chaos;
@@ -387,6 +412,26 @@ TEST(SoakGames, TheReplayLinesBringThePlainDriverToTheSameEnd) {
   }
   EXPECT_EQ(board, r.board);
   EXPECT_EQ(state["play"]["score"], r.score);
+}
+
+// Each game's play depends on its number and the seed only: shared by several processes, the
+// games add up to the same totals as in one.
+TEST(SoakGames, TheTotalsDoNotDependOnTheNumberOfProcesses) {
+  const auto summary = [](int processes) {
+    const std::string command = std::string(BP_SOAK_EXE) +
+                                " --games 6 --seed 4 --chaos 1 --strategy greedy --processes " +
+                                std::to_string(processes);
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string last;
+    char buf[65536];
+    while (pipe && std::fgets(buf, sizeof buf, pipe)) last = buf;
+    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << last;
+    // What the games added up to, up to the time it took.
+    return last.substr(0, last.find(" failures,"));
+  };
+  const std::string one = summary(1);
+  EXPECT_NE(one.find("soak: 6 games"), std::string::npos) << one;
+  EXPECT_EQ(summary(3), one);
 }
 
 }  // namespace
