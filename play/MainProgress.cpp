@@ -57,6 +57,8 @@ void Main::writeClassicRun() {
   // to be laid out) or the run ends.
   const bool nextStage = IsRoutineRunning("routineNextStage");
   if (gameMode != GameMode::Classic || _gameOver || _leaving) return;
+  // A controller that has not started yet (the scene was loaded this frame) has no run.
+  if (!_blocksAllocated) return;
   if (_finished && !nextStage && !_finishedRun) return;
   SavedRun run = _finished && !nextStage ? *_finishedRun : CurrentRun();
   if (nextStage) {

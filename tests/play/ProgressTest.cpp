@@ -139,6 +139,22 @@ TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
   EXPECT_EQ(m->score, 920 + 1920) << "the bonus of two blocks left, paid once";
 }
 
+// The app goes to the background in the frame the play scene is loaded, before its controller
+// has started: there is no run to save yet, and what the store holds stays.
+TEST_F(Progress, GoingAwayBeforeThePlaySceneStartsKeepsTheStoredProgress) {
+  Cmd("prefs set protected classic_lastStage 4");
+  Cmd("prefs set protected classic_lastScore 12000");
+  Main::gameMode = GameMode::Classic;
+  Cmd("load 1");
+  Cmd("pause 1");
+  EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastStage"), 4);
+  EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastScore"), 12000);
+  EXPECT_FALSE(Stored("ClassicGameData"));
+  Relaunch();
+  EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastStage"), 4);
+  EXPECT_FALSE(Stored("ClassicGameData"));
+}
+
 // Values out of range or contradicting each other: the run is refused with an error line and
 // a new run starts; a damaged best score reads as none.
 TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {
