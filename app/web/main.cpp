@@ -24,6 +24,7 @@
 #include "engine/web/LocalStorage.h"
 #include "engine/web/WebBackend.h"
 #include "play/GameModes.h"
+#include "sdk/core/Delivery.h"
 
 // clang-format off
 // The page shows what the game cannot (no WebGL, the end of play) in its own elements.
@@ -50,8 +51,6 @@ EM_JS(double, bp_random_seed, (), { return Math.floor(Math.random() * 9007199254
 
 namespace {
 
-// The scene the player meets first.
-constexpr int kFirstScene = 1;
 // Where the stores' files are kept: entries of the page's local storage under this name.
 constexpr const char* kDataDir = "/blockpop";
 
@@ -59,6 +58,7 @@ struct Options {
   uint64_t seed = 0;
   bool seedGiven = false;
   GameMode mode = GameMode::Classic;
+  bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
 };
 
@@ -83,6 +83,7 @@ Options Parse(int argc, char** argv) {
       const std::string_view v = argv[++i];
       if (const std::optional<GameMode> m = ModeFromOption(v)) {
         o.mode = *m;
+        o.modeGiven = true;
       } else {
         eng::Log::Error("web: the mode is " + ModeOptionList(true) + " (got \"" + std::string(v) +
                         "\")");
@@ -122,15 +123,15 @@ void Tick() {
     w.running = false;
     emscripten_cancel_main_loop();
     w.hook.reset();
-    // The goodbye first: the browser's audio can throw while the mixer is torn down, after
-    // the save has run.
+    // The goodbye first: the player sees it whatever the teardown meets.
     bp_page_quit();
     w.app.Shutdown();
     return;
   }
   // Nothing moves and nothing new was drawn: stop asking for frames until something is due
-  // or the player does something.
-  if (r.idle && !r.presented) {
+  // or the player does something. The SDK stand-ins' completions wait in the main loop here
+  // (no threads to wake it): while any waits, the loop goes on.
+  if (r.idle && !r.presented && sdk::Delivery::Get().Pending() == 0) {
     const double wait = eng::IdleTimeout(r.nextDue, eng::Time::time(), eng::Time::timeScale());
     if (wait > 0) {
       emscripten_pause_main_loop();
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
   content::GameOptions game;
   game.dataDir = std::filesystem::path(kDataDir);
   game.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_random_seed());
-  game.firstScene = kFirstScene;
+  // The title scene, unless the address asks for a mode's play scene straight away.
+  game.firstScene = o.modeGiven ? 1 : 0;
   game.mode = o.mode;
   game.localGameServices = true;
   // Ads, consent, review and dialogs in the page; the browser has no threads, so their

@@ -48,7 +48,8 @@ class OpenAlDevice final : public AudioDevice {
   }
 
   ~OpenAlDevice() override {
-    alSourceStopv(kSources, _sources.data());
+    // One by one: the browser's OpenAL (emscripten 3.1.6) throws on the vector form.
+    for (ALuint src : _sources) alSourceStop(src);
     for (ALuint src : _sources) alSourcei(src, AL_BUFFER, 0);
     alDeleteSources(kSources, _sources.data());
     for (const auto& [key, buffer] : _buffers) alDeleteBuffers(1, &buffer);

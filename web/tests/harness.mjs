@@ -94,6 +94,17 @@ export async function openGame(browser, url, options = {}) {
       }
     });
   }
+  // The game's frame count when the page last saw a release: the next frame takes it.
+  await page.addInitScript(() => {
+    window.releasedAtFrame = -1;
+    for (const type of ["mouseup", "touchend"]) {
+      window.addEventListener(type, () => {
+        if (window.blockpop && window.blockpop.ready()) {
+          window.releasedAtFrame = window.blockpop.frames().frames;
+        }
+      }, { capture: true, passive: true });
+    }
+  });
   if (options.init) await page.addInitScript(options.init);
   await page.goto(url + (options.query ? "?" + options.query : ""));
   await waitStarted(page);
@@ -117,10 +128,120 @@ export async function until(page, test, what, timeout = 15000) {
     if (test(last)) return last;
     await page.waitForTimeout(50);
   }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last && last.play)}`);
+  const seen = last && { scene: last.scene, popup: last.popup, title: last.title, play: last.play };
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(seen)}`);
 }
 
 export function screenshotPath(name) {
   mkdirSync(shotDir, { recursive: true });
   return path.join(shotDir, name);
+}
+
+export const centre = (r) => [r.x + r.width / 2, r.y + r.height / 2];
+
+// A click in the middle of a control as `rects()` gives it, and a frame of the game after it:
+// a frame takes one click, so a second one right away would be a click in the same frame.
+// With `tap`, a touch screen's tap.
+export async function click(page, control, what = "the control", { tap = false } = {}) {
+  if (!control) throw new Error(`${what} is not on screen`);
+  if (tap) {
+    await page.touchscreen.tap(...centre(control));
+  } else {
+    await page.mouse.click(...centre(control));
+  }
+  await page.waitForFunction(() => window.blockpop.frames().frames > window.releasedAtFrame, null,
+                             { timeout: 10000 });
+}
+
+// Waits until the control `name` is on screen and still (a popup's buttons grow in after the
+// popup reads as shown); returns its rectangle.
+export async function control(page, name, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  for (;;) {
+    const c = (await rects(page)).controls[name];
+    if (c && last && ["x", "y", "width", "height"].every((k) => c[k] === last[k])) return c;
+    if (Date.now() >= end) throw new Error(`${name} ${c ? "never still" : "never on screen"}`);
+    last = c;
+    await page.waitForTimeout(80);
+  }
+}
+
+// A cell of a group of two or more on `board` (rows top first), as [x, y].
+export function groupCell(board) {
+  for (let r = 0; r < 10; ++r) {
+    for (let x = 0; x < 10; ++x) {
+      const c = board[r][x];
+      if (c === ".") continue;
+      if ((x < 9 && board[r][x + 1] === c) || (r < 9 && board[r + 1][x] === c)) return [x, 9 - r];
+    }
+  }
+  return null;
+}
+
+// A popup fully up, `name` or any.
+export const popupShown = (s, name) => !!s.popup && s.popup.state === "shown" &&
+  (name === undefined ? s.popup.current !== null : s.popup.current === name);
+
+// The title scene taking taps: loaded, not on its way out, no popup up or coming.
+export const onTitle = (s) => s.scene === 0 && !!s.title && !s.title.leaving &&
+  !s.title.pending.includes("showMoreGamesPop") && (!s.popup || s.popup.state === "idle");
+
+// A whole board laid out and taking taps, with nothing over it.
+export const boardReady = (s) => s.scene === 1 && !!s.play && !s.play.onProcessing &&
+  s.play.userInputEnabled && !s.play.finished && s.play.board.every((row) => !row.includes(".")) &&
+  (!s.popup || s.popup.state === "idle");
+
+// The title scene a few frames in, as a player's first tap is, or at rest: its start-up has
+// run and scheduled what it will show.
+export async function titleStarted(page) {
+  const first = await until(page, (t) => t.scene === 0 && t.title, "the title scene", 30000);
+  let last = first, still = Date.now();
+  return until(page, (t) => {
+    if (t.frame !== last.frame) [last, still] = [t, Date.now()];
+    return t.scene === 0 && !!t.title && (t.frame >= first.frame + 3 || Date.now() - still > 300);
+  }, "the title scene started");
+}
+
+// The title's mode picker buttons by the mode the driver's state names.
+export const modeButtons = {
+  Classic: "ClassicButton", Timed: "TimedButton", Move: "MovesButton", OneStage: "OneStageButton",
+};
+
+// From the title scene into the play scene in `mode` by clicks where a player clicks: the mode
+// picker's button, then Play. A more-games offer that comes up first is closed; the prompt to
+// continue a saved Classic run is answered Yes when `continueRun`, else No. With `tap`, taps on
+// a touch screen. Returns the state once the play scene's board takes taps.
+export async function titleToPlay(page, mode, { continueRun = false, tap = false } = {}) {
+  const press = (c, what) => click(page, c, what, { tap });
+  if (!modeButtons[mode]) throw new Error(`no mode ${mode}`);
+  await titleStarted(page);
+  let s = await until(page, (t) => t.scene === 0 && t.title && !t.title.leaving &&
+                      !t.title.pending.includes("showMoreGamesPop"), "the title scene ready");
+  if (s.popup && s.popup.current === "moreGamePop") {
+    await until(page, (t) => popupShown(t, "moreGamePop"), "the more-games offer");
+    await press(await control(page, "CloseButton"), "the offer's Close");
+  }
+  await until(page, onTitle, "the title scene taking taps");
+  const controls = (await rects(page)).controls;
+  await press(controls[modeButtons[mode]], `the ${mode} button`);
+  // The picked button shows before Play is pressed, as a player sees it.
+  await until(page, (t) => t.title && t.title.gameMode === mode, `${mode} picked`);
+  await press(controls.PlayButton, "Play");
+  s = await until(page, (t) => (t.title && t.title.leaving) || t.scene === 1 ||
+                  popupShown(t, "continuePop"), "Play pressed");
+  if (popupShown(s, "continuePop")) {
+    await press(await control(page, continueRun ? "YesButton" : "NoButton"), "the prompt's answer");
+  }
+  return until(page, (t) => t.gameMode === mode && boardReady(t), `a ${mode} board`, 30000);
+}
+
+// From the play scene back to the title: the pause button, then Main Menu.
+export async function playToTitle(page) {
+  await until(page, (t) => t.scene === 1 && t.play && !t.play.onProcessing &&
+              (!t.popup || t.popup.state === "idle"), "the play scene taking taps");
+  await click(page, await control(page, "PauseButton"), "the pause button");
+  await until(page, (t) => popupShown(t, "pausePop"), "the pause popup");
+  await click(page, await control(page, "MainMenuButton"), "Main Menu");
+  return until(page, (t) => t.scene === 0 && t.title, "the title scene", 15000);
 }

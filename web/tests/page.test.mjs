@@ -3,7 +3,13 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { launch, openGame, rects, screenshotPath, serve, state, until } from "./harness.mjs";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+import {
+  click, control, launch, onTitle, openGame, playToTitle, popupShown, rects, screenshotPath, serve,
+  state, titleStarted, titleToPlay, until, waitStarted, webDir,
+} from "./harness.mjs";
 
 let server, browser;
 before(async () => {
@@ -22,7 +28,7 @@ const canvasBox = (page) => page.evaluate(() => {
 });
 
 describe("the page", () => {
-  test("loads and draws the first scene at the canvas's own pixels", async () => {
+  test("loads on the title scene, drawn at the canvas's own pixels", async () => {
     const { context, page } = await openGame(browser, server.url, {
       viewport: { width: 500, height: 800 }, deviceScaleFactor: 2, query: "seed=7",
     });
@@ -31,9 +37,20 @@ describe("the page", () => {
       const box = await canvasBox(page);
       assert.deepEqual([Math.round(box.w), Math.round(box.h)], [450, 800]);
       assert.deepEqual([box.pw, box.ph], [900, 1600]);
-      const s = await until(page, (t) => t.scene === 1 || (t.scene === 0 && t.title), "a scene");
+      const s = await until(page, onTitle, "the title scene");
+      assert.equal(s.play, null);
       assert.deepEqual(s.screen, [900, 1600]);
-      if (s.scene === 0) await page.screenshot({ path: screenshotPath("title.png") });
+      assert.equal(s.labels.modeText.text, "CLASSIC - meet the stage target");
+      // Every control of the title lies inside the canvas, where a click reaches it.
+      const r = await rects(page);
+      for (const name of ["ClassicButton", "TimedButton", "MovesButton", "OneStageButton",
+                          "PlayButton", "QuitButton"]) {
+        const c = r.controls[name];
+        assert.ok(c, `${name} is drawn`);
+        assert.ok(c.x >= 25 && c.x + c.width <= 475 && c.y >= 0 && c.y + c.height <= 800,
+                  `${name} inside the canvas: ${JSON.stringify(c)}`);
+      }
+      await page.screenshot({ path: screenshotPath("title.png") });
       assert.deepEqual(await page.evaluate(() => window.blockpop.missingGlyphs()), []);
       const errors = page.lines.filter((l) => l.type === "error" || l.type === "pageerror");
       assert.deepEqual(errors, []);
@@ -55,7 +72,7 @@ describe("the page", () => {
           const ww = Math.min(w, Math.floor(h * 9 / 16));
           return Math.abs(t.screen[1] - h * 3) <= 3 && Math.abs(t.screen[0] - ww * 3) <= 6;
         }, `the screen at ${w}×${h}`);
-        assert.ok(s.play);
+        assert.ok(s.scene === 0 && s.title, "still the title scene");
       }
       // A canvas with no area draws nothing and takes no touch, and the game goes on.
       await page.evaluate(() => { document.getElementById("canvas").style.display = "none"; });
@@ -71,53 +88,78 @@ describe("the page", () => {
     }
   });
 
-  // The quit and store-link controls live in the title scene.
-  const titleControl = async (page, pattern) => {
-    const s = await state(page);
-    if (!(s.scene === 0 && s.title)) return null;
-    return Object.values((await rects(page)).controls).find((c) => pattern.test(c.handler)) || null;
-  };
-  const centre = (r) => [r.x + r.width / 2, r.y + r.height / 2];
-
-  test("quitting shows the page's goodbye and leaves the game saved", async (t) => {
+  test("quitting from the title asks first, then shows the page's goodbye", async () => {
     const { context, page } = await openGame(browser, server.url, { query: "verbose" });
     try {
-      if (!(await titleControl(page, /Quit/))) {
-        t.skip("no quit control yet: it comes with the title scene");
-        return;
-      }
-      for (let i = 0; i < 3 && !(await page.isVisible("#thanks")); ++i) {
-        const quit = await titleControl(page, i === 0 ? /Quit/ : /QuitConfirm|Quit/);
-        if (quit) await page.mouse.click(...centre(quit));
-        await page.waitForTimeout(800);
-      }
+      await until(page, onTitle, "the title scene");
+      await click(page, await control(page, "QuitButton"), "Quit");
+      await until(page, (t) => popupShown(t, "gameQuitPop"), "the quit prompt");
+      assert.equal((await state(page)).labels.Title.text, "QUIT GAME?");
+      // The game ends with this click: no frame follows it.
+      const quit = await control(page, "QuitConfirmButton");
+      await page.mouse.click(quit.x + quit.width / 2, quit.y + quit.height / 2);
       await page.waitForSelector("#thanks", { state: "visible" });
       assert.equal(await page.textContent("#thanks .title"), "Thanks for playing");
       assert.equal(await page.isVisible("#canvas"), false);
-      assert.ok(page.lines.some((l) => l.text === "web: the page went to the background" ||
-                                     l.text.startsWith("OnApplicationPause : True")));
+      // The game's teardown (its sound output among it) throws nothing at the page.
+      const errors = page.lines.filter((l) => l.type === "error" || l.type === "pageerror");
+      assert.deepEqual(errors, []);
       await page.screenshot({ path: screenshotPath("thanks.png") });
+      // Its button starts the game again, on the title.
+      await Promise.all([page.waitForEvent("load"), page.click("#thanks button")]);
+      await waitStarted(page);
+      await until(page, onTitle, "the title scene again");
     } finally {
       await context.close();
     }
   });
 
-  test("a store link opens in a new tab", async (t) => {
-    const { context, page } = await openGame(browser, server.url);
+  test("a store link of the more-games offer goes to the browser as a new tab, and play goes on",
+       async () => {
+    // The links are built from the build's configuration values.
+    const config = readFileSync(path.join(webDir, "config", "BuildConfig.h"), "utf8");
+    const value = (name) => config.match(new RegExp(`#define ${name} "([^"]*)"`))[1];
+    // Every window.open the page makes, kept before the browser sees it.
+    const init = () => {
+      window.opened = [];
+      const open = window.open;
+      window.open = function (...args) {
+        window.opened.push(args);
+        return open.apply(this, args);
+      };
+    };
+    const { context, page } = await openGame(browser, server.url, { query: "seed=5", init });
     try {
-      const more = await titleControl(page, /MoreGame/);
-      if (!more) {
-        t.skip("no store links yet: they come with the title scene");
-        return;
+      // The offer comes on a return to the title (never on the first title of a visit), 31
+      // times in 100, until it has come once.
+      let s;
+      for (let trips = 0; trips < 20; ++trips) {
+        await titleToPlay(page, "OneStage");  // the quickest board to lay out
+        await playToTitle(page);
+        s = await titleStarted(page);
+        if (s.title.moreGamesShown) break;
       }
-      await page.mouse.click(...centre(more));
-      await page.waitForTimeout(800);
-      const link = await titleControl(page, /MoreGameButton\d/);
-      const opened = context.waitForEvent("page");
-      await page.mouse.click(...centre(link || more));
-      const tab = await opened;
-      assert.match(tab.url(), /^https?:/);
-      assert.ok(await page.evaluate(() => window.blockpop.ready()));
+      assert.ok(s.title.moreGamesShown, "the offer was drawn in 20 returns to the title");
+      await until(page, (t) => popupShown(t, "moreGamePop"), "the more-games offer");
+      for (const [button, link] of [
+        ["MoreGameButton1", `market://details?id=${value("BP_SIBLING_GAME_1_PACKAGE")}`],
+        ["MoreGameButton4_ios", `itms-apps://${value("BP_APP_STORE_HOST")}/app/id` +
+                                `${value("BP_SIBLING_GAME_4_APP_ID")}?ls=1&mt=8`],
+      ]) {
+        const before = await page.evaluate(() => window.opened.length);
+        await click(page, await control(page, button), button);
+        await page.waitForFunction((n) => window.opened.length > n, before);
+        assert.deepEqual(await page.evaluate(() => window.opened.at(-1)),
+                         [link, "_blank", "noopener,noreferrer"]);
+      }
+      assert.equal(await page.evaluate(() => window.opened.length), 2);
+      // The game is still there: the offer closes and Play starts a game.
+      await click(page, await control(page, "CloseButton"), "the offer's Close");
+      await until(page, onTitle, "the title scene");
+      s = await titleToPlay(page, "Move");
+      assert.equal(s.play.remainMoves, 40);
+      const errors = page.lines.filter((l) => l.type === "pageerror");
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

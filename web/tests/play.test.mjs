@@ -4,7 +4,8 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import {
-  launch, openGame, rects, screenshotPath, serve, state, until,
+  boardReady, centre, click, control, groupCell, launch, onTitle, openGame, playToTitle, popupShown,
+  rects, screenshotPath, serve, state, titleToPlay, until,
 } from "./harness.mjs";
 
 let server, browser;
@@ -17,22 +18,8 @@ after(async () => {
   await server?.close();
 });
 
-// A cell of a group of two or more on `board` (rows top first), as [x, y].
-function groupCell(board) {
-  for (let r = 0; r < 10; ++r) {
-    for (let x = 0; x < 10; ++x) {
-      const c = board[r][x];
-      if (c === ".") continue;
-      if ((x < 9 && board[r][x + 1] === c) || (r < 9 && board[r + 1][x] === c)) return [x, 9 - r];
-    }
-  }
-  return null;
-}
-
 const settled = (s) => s.play && !s.play.onProcessing && s.play.userInputEnabled &&
   s.play.board.join("").replaceAll(".", "").length > 0 && (!s.popup || s.popup.state === "idle");
-
-const centre = (r) => [r.x + r.width / 2, r.y + r.height / 2];
 
 async function cellCentre(page, x, y) {
   const cell = (await rects(page)).cells.find((c) => c.cell[0] === x && c.cell[1] === y);
@@ -58,28 +45,21 @@ async function popOneGroup(page, press) {
 }
 
 describe("the game in a browser", () => {
-  test("picks a mode and plays it: clicks select and pop groups and the score rises", async () => {
+  test("Play on the title starts Classic: clicks select and pop groups and the score rises",
+       async () => {
     const { context, page } = await openGame(browser, server.url, { query: "seed=11" });
     try {
-      let s = await state(page);
-      if (s.scene === 0 && s.title) {
-        // The title scene: the mode picker and Play, clicked where they are drawn.
-        const r = await rects(page);
-        const picker = Object.values(r.controls).find((c) => c.handler === "OnModeButtonClicked");
-        if (picker) await page.mouse.click(...centre(picker));
-        const play = Object.values(r.controls).find((c) => c.handler === "OnPlayButton");
-        assert.ok(play, "the title scene has a Play button");
-        await page.mouse.click(...centre(play));
-        s = await until(page, (t) => t.scene === 1, "the play scene");
-      }
-      assert.equal(s.scene, 1);
+      let s = await titleToPlay(page, "Classic");
+      assert.equal(s.labels["Mode Caption"].text, "TARGET");
+      assert.equal(s.play.currentStage, 1);
+      assert.equal(s.play.score, 0);
       const click = (x, y) => page.mouse.click(x, y);
       const first = await popOneGroup(page, click);
       assert.ok(first > 0);
       const second = await popOneGroup(page, click);
       assert.ok(second > first);
-      const labels = (await state(page)).labels;
-      assert.equal(labels.scoreText.text, String(second));
+      s = await state(page);
+      assert.equal(s.labels.scoreText.text, String(second));
       await page.screenshot({ path: screenshotPath("play.png") });
     } finally {
       await context.close();
@@ -96,6 +76,7 @@ describe("the game in a browser", () => {
     };
     const { context, page } = await openGame(browser, server.url, { query: "seed=13", init });
     try {
+      await titleToPlay(page, "Classic");
       await popOneGroup(page, (x, y) => page.mouse.click(x, y));
       await popOneGroup(page, (x, y) => page.mouse.click(x, y));
       // Still: the loop rests and draws nothing more.
@@ -120,20 +101,20 @@ describe("the game in a browser", () => {
     }
   });
 
-  for (const [mode, gameMode, caption] of [
-    ["timed", "Timed", "TIME"], ["move", "Move", "MOVES"], ["onestage", "OneStage", "TARGET"],
+  // One Stage hides the mode's group: the score takes its place.
+  for (const [mode, caption, shown] of [
+    ["Timed", "TIME", true], ["Move", "MOVES", true], ["OneStage", "TARGET", false],
   ]) {
-    test(`starts in ${gameMode} and a pop counts there`, async () => {
-      const { context, page } = await openGame(browser, server.url, { query: `seed=5&mode=${mode}` });
+    test(`the mode picker's ${mode} and Play start ${mode}, and a pop counts there`, async () => {
+      const { context, page } = await openGame(browser, server.url, { query: "seed=5" });
       try {
-        const s = await until(page, settled, "a settled board");
-        assert.equal(s.gameMode, gameMode);
-        assert.equal(s.labels["Mode Caption"].text, caption);
+        const s = await titleToPlay(page, mode);
+        assert.deepEqual(s.labels["Mode Caption"], { text: caption, visible: shown });
         const score = await popOneGroup(page, (x, y) => page.mouse.click(x, y));
         assert.ok(score > 0);
-        if (mode === "move") {
-          assert.equal((await state(page)).play.remainMoves, 39);
-        }
+        const after = (await state(page)).play;
+        if (mode === "Move") assert.equal(after.remainMoves, 39);
+        if (mode === "Timed") assert.ok(after.timedGameStarted && after.remainTime <= 60);
       } finally {
         await context.close();
       }
@@ -143,25 +124,25 @@ describe("the game in a browser", () => {
   test("the pause popup opens from its button and from Escape, and closes again", async () => {
     const { context, page } = await openGame(browser, server.url, { query: "seed=3" });
     try {
-      await until(page, settled, "a settled board");
-      const pause = (await rects(page)).controls.PauseButton;
-      assert.ok(pause, "the pause button is drawn");
-      await page.mouse.click(...centre(pause));
-      let s = await until(page, (t) => t.popup && t.popup.current === "pausePop" &&
-                          t.popup.state === "shown", "the pause popup");
+      await titleToPlay(page, "Classic");
+      await click(page, await control(page, "PauseButton"), "the pause button");
+      await until(page, (t) => popupShown(t, "pausePop"), "the pause popup");
+      // Its own button closes it, once it has grown in.
+      const resume = await control(page, "ResumeButton");
       await page.screenshot({ path: screenshotPath("pause.png") });
       assert.deepEqual(await page.evaluate(() => window.blockpop.missingGlyphs()), []);
-      // Its own button closes it.
-      const controls = (await rects(page)).controls;
-      const resume = Object.values(controls).find((c) => c.handler === "OnPauseButton" &&
-                                                   c !== controls.PauseButton);
-      const close = resume || controls.PauseButton;
-      await page.mouse.click(...centre(close));
-      s = await until(page, (t) => !t.popup || t.popup.state === "idle", "the popup closed");
+      await click(page, resume, "Resume");
+      let s = await until(page, (t) => !t.popup || t.popup.state === "idle", "the popup closed");
       assert.equal(s.popup.current, null);
+      assert.equal(s.scene, 1);
 
       await page.keyboard.press("Escape");
-      await until(page, (t) => t.popup && t.popup.current === "pausePop", "Escape's pause popup");
+      await until(page, (t) => popupShown(t, "pausePop"), "Escape's pause popup");
+      await page.keyboard.press("Escape");
+      s = await until(page, (t) => !t.popup || t.popup.state === "idle", "Escape closing it");
+      assert.equal(s.scene, 1);
+      // Taps reach the board again.
+      assert.ok(await popOneGroup(page, (x, y) => page.mouse.click(x, y)) > 0);
     } finally {
       await context.close();
     }
@@ -172,12 +153,58 @@ describe("the game in a browser", () => {
       query: "seed=9", hasTouch: true, deviceScaleFactor: 3, viewport: { width: 390, height: 844 },
     });
     try {
+      // The title's mode picker and Play by taps too.
+      await titleToPlay(page, "Move", { tap: true });
       const score = await popOneGroup(page, (x, y) => page.touchscreen.tap(x, y));
       assert.ok(score > 0);
       // The touch was taken by the game: no emulated mouse click popped a second time.
       const s = await state(page);
       assert.equal(s.labels.scoreText.text, String(score));
       await page.screenshot({ path: screenshotPath("play-touch.png") });
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The ads service's banner, by its house ad's title: null before it exists, then whether it
+  // is on screen. With the player's consent the ads start, and the banner loads hidden; each
+  // start of the play scene shows it and leaving the play scene hides it.
+  const banner = (s) => (s.labels.BannerTitle ? s.labels.BannerTitle.visible : null);
+  const consented = () => localStorage.setItem("blockpop/consent.txt", "accepted\n");
+
+  test("with consent the banner loads while the title rests and shows in play only", async () => {
+    const { context, page } = await openGame(browser, server.url, {
+      query: "seed=12", init: consented, newPlayer: true,
+    });
+    try {
+      await until(page, (t) => onTitle(t) && banner(t) === false, "the banner loaded on the title");
+      await titleToPlay(page, "Timed");
+      await until(page, (t) => banner(t) === true, "the banner in play");
+      await page.screenshot({ path: screenshotPath("play-banner.png") });
+      const s = await playToTitle(page);
+      assert.equal(banner(s), false);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("?mode= starts in play at once; the banner, not ready then, shows from the next start of play",
+       async () => {
+    const { context, page } = await openGame(browser, server.url, {
+      query: "seed=12&mode=move", init: consented, newPlayer: true,
+    });
+    try {
+      let s = await until(page, (t) => t.scene === 1 && boardReady(t), "a Moves board");
+      assert.equal(s.gameMode, "Move");
+      assert.equal(s.title, null);
+      // The play scene asked for the banner before the ads had started: it loads hidden and
+      // stays so for this visit.
+      await until(page, (t) => banner(t) === false, "the banner loaded");
+      await page.waitForTimeout(1000);
+      assert.equal(banner(await state(page)), false);
+      await playToTitle(page);
+      s = await titleToPlay(page, "Move");
+      await until(page, (t) => banner(t) === true, "the banner at the next start of play");
     } finally {
       await context.close();
     }
@@ -215,6 +242,7 @@ describe("the game in a browser", () => {
   test("sound starts with the first gesture and rests while the tab is hidden", async () => {
     const { context, page } = await openGame(browser, server.url, { query: "seed=2&verbose" });
     try {
+      await titleToPlay(page, "Classic");
       const audio = () => page.evaluate(() => Object.values((window.AL && window.AL.contexts) || {})
         .filter(Boolean).map((c) => c.audioCtx.state));
       await until(page, settled, "a settled board");
@@ -223,8 +251,7 @@ describe("the game in a browser", () => {
       await page.evaluate(() => Promise.all(Object.values(window.AL.contexts).filter(Boolean)
         .map((c) => c.audioCtx.suspend())));
       assert.deepEqual(await audio(), ["suspended"]);
-      const pause = (await rects(page)).controls.PauseButton;
-      await page.mouse.click(...centre(pause));
+      await page.mouse.click(...centre(await control(page, "PauseButton")));
       await page.waitForFunction(() => Object.values(window.AL.contexts).filter(Boolean)
         .every((c) => c.audioCtx.state === "running"));
       await page.evaluate(() => {
