@@ -1,7 +1,8 @@
 // The browser build's figures, each printed with its goal:
 //  - transfer size: every file the page loads, gzip-compressed (level 9), summed;
-//  - navigation to the first drawn frame in headless chromium (the page's own clock, whose
-//    zero is the navigation's start), over fresh browser contexts with nothing cached;
+//  - navigation to the first drawn frame (the title scene) in headless chromium (the page's
+//    own clock, whose zero is the navigation's start), over fresh browser contexts with
+//    nothing cached;
 //  - steady play: frame intervals and the game's own work per frame, from the page, while a
 //    player pops groups for several seconds (software WebGL).
 //   node bench/web/figures.mjs            (after `make web`)
@@ -9,7 +10,9 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { launch, openGame, rects, serve, state, webDir } from "../../web/tests/harness.mjs";
+import {
+  groupCell, launch, openGame, rects, serve, state, titleToPlay, webDir,
+} from "../../web/tests/harness.mjs";
 
 const KB = 1024;
 const runs = Number(process.env.BP_BENCH_RUNS || 5);
@@ -22,17 +25,6 @@ const quantile = (values, q) => {
 };
 const fmt = (x, digits = 1) => (Number.isFinite(x) ? x.toFixed(digits) : "n/a");
 const line = (figure, value, goal) => console.log(`${figure.padEnd(46)} ${value.padEnd(22)} ${goal}`);
-
-function groupCell(board) {
-  for (let r = 0; r < 10; ++r) {
-    for (let x = 0; x < 10; ++x) {
-      const c = board[r][x];
-      if (c === ".") continue;
-      if ((x < 9 && board[r][x + 1] === c) || (r < 9 && board[r + 1][x] === c)) return [x, 9 - r];
-    }
-  }
-  return null;
-}
 
 const server = await serve();
 const browser = await launch();
@@ -70,14 +62,11 @@ try {
        `median ${fmt(quantile(firsts, 0.5), 0)} ms, max ${fmt(Math.max(...firsts), 0)} ms`,
        "goal <= 1500 ms");
 
-  // Steady play: a player popping groups.
+  // Steady play: a player who picked Timed on the title and pops groups.
   const { context, page } = await openGame(browser, server.url, {
-    viewport: { width: 450, height: 800 }, query: "seed=21&mode=timed",
+    viewport: { width: 450, height: 800 }, query: "seed=21",
   });
-  await page.waitForFunction(() => {
-    const s = window.blockpop.state();
-    return s.play && !s.play.onProcessing && s.play.userInputEnabled;
-  });
+  await titleToPlay(page, "Timed");
   await page.evaluate(() => window.blockpop.resetFrames());
   const end = Date.now() + playSeconds * 1000;
   let pops = 0;

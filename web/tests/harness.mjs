@@ -81,13 +81,19 @@ export async function openGame(browser, url, options = {}) {
   page.lines = [];
   page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => page.lines.push({ type: "pageerror", text: String(e) }));
-  // A player who has answered the consent form already, unless the test is about a new one
-  // (`newPlayer`): otherwise the form would cover the game.
+  // A player who has answered the consent form and the request to rate the game already,
+  // unless the test is about a new one (`newPlayer`): otherwise the form would cover the game,
+  // and the request come up at a moment of its own after a finished game.
   if (!options.newPlayer) {
     await page.addInitScript(() => {
       try {
         if (localStorage.getItem("blockpop/consent.txt") === null) {
           localStorage.setItem("blockpop/consent.txt", "declined\n");
+        }
+        const prefs = JSON.parse(localStorage.getItem("blockpop/prefs.json") || "{}");
+        if (!("Pref_UserReviewCheck" in prefs)) {
+          prefs.Pref_UserReviewCheck = 1;
+          localStorage.setItem("blockpop/prefs.json", JSON.stringify(prefs));
         }
       } catch (e) {
         // Storage blocked: the game keeps the answer in memory and the test goes on.
@@ -187,9 +193,11 @@ export const popupShown = (s, name) => !!s.popup && s.popup.state === "shown" &&
 export const onTitle = (s) => s.scene === 0 && !!s.title && !s.title.leaving &&
   !s.title.pending.includes("showMoreGamesPop") && (!s.popup || s.popup.state === "idle");
 
-// A whole board laid out and taking taps, with nothing over it.
-export const boardReady = (s) => s.scene === 1 && !!s.play && !s.play.onProcessing &&
-  s.play.userInputEnabled && !s.play.finished && s.play.board.every((row) => !row.includes(".")) &&
+// A board laid out (`whole`: every cell filled, as a new board is) and taking taps, with
+// nothing over it.
+export const boardReady = (s, whole = true) => s.scene === 1 && !!s.play &&
+  !s.play.onProcessing && s.play.userInputEnabled && !s.play.finished &&
+  (whole ? s.play.board.every((row) => !row.includes(".")) : s.play.board.join("") !== ".".repeat(100)) &&
   (!s.popup || s.popup.state === "idle");
 
 // The title scene a few frames in, as a player's first tap is, or at rest: its start-up has
@@ -216,13 +224,12 @@ export async function titleToPlay(page, mode, { continueRun = false, tap = false
   const press = (c, what) => click(page, c, what, { tap });
   if (!modeButtons[mode]) throw new Error(`no mode ${mode}`);
   await titleStarted(page);
-  let s = await until(page, (t) => t.scene === 0 && t.title && !t.title.leaving &&
-                      !t.title.pending.includes("showMoreGamesPop"), "the title scene ready");
-  if (s.popup && s.popup.current === "moreGamePop") {
-    await until(page, (t) => popupShown(t, "moreGamePop"), "the more-games offer");
+  let s = await until(page, (t) => onTitle(t) || popupShown(t, "moreGamePop"),
+                      "the title scene taking taps", 15000);
+  if (popupShown(s, "moreGamePop")) {
     await press(await control(page, "CloseButton"), "the offer's Close");
+    await until(page, onTitle, "the title scene taking taps");
   }
-  await until(page, onTitle, "the title scene taking taps");
   const controls = (await rects(page)).controls;
   await press(controls[modeButtons[mode]], `the ${mode} button`);
   // The picked button shows before Play is pressed, as a player sees it.
@@ -230,10 +237,14 @@ export async function titleToPlay(page, mode, { continueRun = false, tap = false
   await press(controls.PlayButton, "Play");
   s = await until(page, (t) => (t.title && t.title.leaving) || t.scene === 1 ||
                   popupShown(t, "continuePop"), "Play pressed");
+  let continued = false;
   if (popupShown(s, "continuePop")) {
     await press(await control(page, continueRun ? "YesButton" : "NoButton"), "the prompt's answer");
+    continued = continueRun;
   }
-  return until(page, (t) => t.gameMode === mode && boardReady(t), `a ${mode} board`, 30000);
+  // A continued run comes back with its board as it was left, gaps and all.
+  return until(page, (t) => t.gameMode === mode && (continued ? boardReady(t, false) : boardReady(t)),
+               `a ${mode} board`, 30000);
 }
 
 // From the play scene back to the title: the pause button, then Main Menu.

@@ -53,7 +53,8 @@ const playable = (s) => s.scene === 1 && s.play && !s.play.onProcessing &&
 
 describe("keyboard play in a browser", () => {
   test("a whole Moves game from the title to its end, with keys alone", async () => {
-    const { context, page } = await openGame(browser, server.url, { query: "seed=21" });
+    // Straight into a Classic game (?mode=), so that the pause popup's keys lead to the title.
+    const { context, page } = await openGame(browser, server.url, { query: "seed=21&mode=classic" });
     try {
       const key = async (k) => {
         await page.keyboard.press(k);
@@ -64,7 +65,7 @@ describe("keyboard play in a browser", () => {
         for (let i = 0; i < 8 && (await state(page)).focus !== name; ++i) await key("ArrowDown");
         await until(page, (t) => t.focus === name, `the focus on ${name}`);
       };
-      // The page opens on a Classic board: the back key's pause popup leads to the title.
+      // The back key's pause popup leads to the title.
       await until(page, (t) => t.scene === 1 && t.play && !t.play.onProcessing, "the first board",
                   30000);
       await key("Escape");

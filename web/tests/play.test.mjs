@@ -70,8 +70,9 @@ describe("the game in a browser", () => {
     // With the hint's pulse switched off, as a player may: its wait would keep the loop
     // stepping for 12 s after the last tap.
     const init = () => {
-      if (!localStorage.getItem("blockpop/prefs.json")) {
-        localStorage.setItem("blockpop/prefs.json", JSON.stringify({ Pref_HintPulse: 0 }));
+      const prefs = JSON.parse(localStorage.getItem("blockpop/prefs.json") || "{}");
+      if (!("Pref_HintPulse" in prefs)) {
+        localStorage.setItem("blockpop/prefs.json", JSON.stringify({ ...prefs, Pref_HintPulse: 0 }));
       }
     };
     const { context, page } = await openGame(browser, server.url, { query: "seed=13", init });
@@ -181,8 +182,8 @@ describe("the game in a browser", () => {
       await titleToPlay(page, "Timed");
       await until(page, (t) => banner(t) === true, "the banner in play");
       await page.screenshot({ path: screenshotPath("play-banner.png") });
-      const s = await playToTitle(page);
-      assert.equal(banner(s), false);
+      await playToTitle(page);
+      await until(page, (t) => t.scene === 0 && banner(t) === false, "the banner hidden on the title");
     } finally {
       await context.close();
     }

@@ -7,7 +7,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch, openGame, repo, serve, state, until, waitStarted } from "./harness.mjs";
+import { launch, openGame, repo, serve, state, titleToPlay, waitStarted } from "./harness.mjs";
 
 let server, browser;
 before(async () => {
@@ -49,9 +49,9 @@ describe("the stores in a browser", () => {
     const entries = desktopStore(["prefs set protected bestScore_classic 4321"]);
     const context = await browser.newContext();
     await context.addInitScript(...seed(entries));
-    const { page } = await openGame(browser, server.url, { context, query: "mode=classic" });
+    const { page } = await openGame(browser, server.url, { context });
     try {
-      let s = await until(page, (t) => t.play && t.labels.bestText, "the play scene");
+      let s = await titleToPlay(page, "Classic");
       assert.equal(s.prefs.protected.bestScore_classic, 4321);
       assert.equal(s.play.bestScore, 4321);
       assert.equal(s.labels.bestText.text, "4321");
@@ -128,8 +128,8 @@ describe("the stores in a browser", () => {
       await context.addInitScript(script);
       const { page } = await openGame(browser, server.url, { context, query: "seed=6" });
       try {
-        const s = await until(page, (t) => t.play && !t.play.onProcessing, "a settled board");
-        assert.ok(s.play.board.join("").replaceAll(".", "").length > 0);
+        // From the title into a game, whose store writes fail too.
+        await titleToPlay(page, "Timed");
         const errors = errorLines(page);
         assert.equal(errors.length, 1, errors.join("\n"));
         assert.match(errors[0], line);
