@@ -50,6 +50,8 @@ describe("the page", () => {
         assert.ok(c.x >= 25 && c.x + c.width <= 475 && c.y >= 0 && c.y + c.height <= 800,
                   `${name} inside the canvas: ${JSON.stringify(c)}`);
       }
+      // The scene fades in from black as it loads: the picture is taken once the fade is over.
+      await page.waitForTimeout(1500);
       await page.screenshot({ path: screenshotPath("title.png") });
       assert.deepEqual(await page.evaluate(() => window.blockpop.missingGlyphs()), []);
       const errors = page.lines.filter((l) => l.type === "error" || l.type === "pageerror");
