@@ -12,9 +12,12 @@ with fewer runs. The steps, in this order so that none disturbs another's timing
   web       bench/web/figures.mjs: the browser build in headless chromium
 A step whose program is absent gives its rows "not built"; a step that fails gives "failed"
 and the tail of its output on stderr; a figure missing from a step's output reads "no
-figure". Nothing is ever filled in. The raw outputs are kept in DIR/bench-results/.
+figure". Nothing is ever filled in, and a value no measurement can give (a negative time,
+a pop that drew nothing: what a script prints when its measurement missed) reads "failed",
+never "met". The raw outputs are kept in DIR/bench-results/.
 
-Exit status 1 when a step failed; a missed goal is a figure, not a failure.
+Exit status 1 when a step failed or gave such a value; a missed goal is a figure, not a
+failure.
 """
 
 import argparse
@@ -72,7 +75,16 @@ def note(text, source=""):
 
 # ---------------------------------------------------------------------------------------
 # Rows. `key` is what the row's step looks the figure up by; the value is multiplied by
-# `scale` into the display unit.
+# `scale` into the display unit. `valid` says whether a measurement can give that value at
+# all: every figure here is a time, a count or a size, never negative; some can't be 0.
+
+
+def not_negative(v):
+    return v >= 0
+
+
+def positive(v):
+    return v > 0
 
 
 @dataclass
@@ -85,6 +97,7 @@ class Row:
     digits: int = 1
     scale: float = 1.0
     goal: Optional[Goal] = None
+    valid: Callable[[float], bool] = not_negative
 
 
 def gb(name, what="real_time"):
@@ -172,39 +185,43 @@ for who, label in (("random", "random"), ("greedy", "greedy"), ("search1", "sear
 rows("desktop", "desktop",
      ("start-up to first frame", "startup_first_ms", dict(unit="ms", goal=at_most(75, "ms"))),
      ("  whole one-frame run, start to exit", "startup_whole_ms", dict(unit="ms")),
-     ("idle CPU, board laid out and untouched", "idle_cpu_pct",
+     ("idle CPU, board laid out and untouched, hint's pulse off", "idle_cpu_pct",
       dict(unit="%", digits=3, goal=at_most(0.1, "%", "#13: 0 %"))),
+     ("a board left alone comes to rest (hint's pulse on)", "rest_s",
+      dict(unit="s", digits=1, valid=positive, goal=note("after one pulse of the hint"))),
+     ("  CPU of the hint's wait and pulse", "rest_cpu_ms", dict(unit="ms", digits=0)),
      ("resident memory 2 s after a first start", "rss_start_mb",
       dict(unit="MB", goal=at_most(36, "MB"))),
      ("  of it anonymous", "anon_start_mb", dict(unit="MB")),
      ("  of it mapped files (GL driver, fonts, code)", "file_start_mb", dict(unit="MB")),
      ("resident memory once idle", "rss_later_mb", dict(unit="MB")),
      ("anonymous memory, board laid out", "pop_anon",
-      dict(unit="MB", goal=at_most(20, "MB", "#13"))),
+      dict(unit="MB", valid=positive, goal=at_most(20, "MB", "#13"))),
      ("busy frame: build and submit (CPU)", gb("BM_BusyFrameBuildAndSubmit", "cpu_time"),
       dict(unit="ms", digits=3, scale=MS, goal=at_most(1, "ms"))),
      ("busy frame: drawn to the end (software GL)", gb("BM_BusyFrameDrawnToTheEnd"),
       dict(unit="ms", digits=3, scale=MS)))
 rows("desktop: a pop in the window", "desktop",
      ("whole-process CPU per 5-block pop", "pop_cpu",
-      dict(unit="ms", digits=0, goal=at_most(130, "ms", "#13"))),
+      dict(unit="ms", digits=0, valid=positive, goal=at_most(130, "ms", "#13"))),
      ("  of it, the rasterizer's threads", "pop_raster", dict(unit="ms", digits=0)),
-     ("  of it, the game thread", "pop_game", dict(unit="ms", digits=0,
-                                                   goal=at_most(40, "ms", "#13"))),
+     ("  of it, the game thread", "pop_game",
+      dict(unit="ms", digits=0, valid=positive, goal=at_most(40, "ms", "#13"))),
      ("display server CPU per 5-block pop", "pop_server", dict(unit="ms", digits=0)),
      ("pixels redrawn per 5-block pop", "pop_redrawn",
-      dict(unit="Mpx", digits=2, goal=at_most(6, "Mpx", "#13"))),
-     ("pixels changed per 5-block pop", "pop_changed", dict(unit="Mpx", digits=2)),
+      dict(unit="Mpx", digits=2, valid=positive, goal=at_most(6, "Mpx", "#13"))),
+     ("pixels changed per 5-block pop", "pop_changed",
+      dict(unit="Mpx", digits=2, valid=positive)),
      ("animation length of a 5-block pop", "pop_length",
-      dict(unit="s", digits=2, goal=note("as designed", "#13"))),
+      dict(unit="s", digits=2, valid=positive, goal=note("as designed", "#13"))),
      ("click -> first changed pixel, selecting tap", "pop_tapsel",
       dict(unit="ms", goal=at_most(10, "ms", "#13"))),
      ("click -> first changed pixel, popping tap", "pop_tappop",
       dict(unit="ms", goal=at_most(10, "ms", "#13"))),
      ("distinct window images of a 10-block pop", "pop_distinct",
-      dict(digits=0, goal=about(215, "", "#13"))),
+      dict(digits=0, valid=positive, goal=about(215, "", "#13"))),
      ("animation length of a 10-block pop", "pop_length10",
-      dict(unit="s", digits=2, goal=about(3.6, "s", "#13"))))
+      dict(unit="s", digits=2, valid=positive, goal=about(3.6, "s", "#13"))))
 
 # "Steady play holds 60 frames per second": the median interval is one refresh (with the
 # timer's jitter), and fewer than one frame in twenty waits a whole refresh longer.
@@ -369,7 +386,8 @@ def step_bot(step, opts):
 
 def step_desktop(step, opts):
     need = [os.path.join(opts.build, p) for p in
-            ("blockpop", "blockpop-driver", "bench/bp_window_probe", "bench/bp_desktop_bench")]
+            ("blockpop", "blockpop-driver", "bench/bp_window_probe", "bench/bp_cell_pixels",
+             "bench/bp_desktop_bench")]
     missing = [os.path.relpath(p, ROOT) for p in need if not os.access(p, os.X_OK)]
     if not shutil.which("xvfb-run"):
         missing.append("xvfb-run")
@@ -400,6 +418,8 @@ def step_desktop(step, opts):
         step.notes["startup_first_ms"] = f"median of {runs(step.values['startup_runs'])}"
     if "idle_seconds" in step.values:
         step.notes["idle_cpu_pct"] = f"over {step.values['idle_seconds']:.0f} s"
+    if "rest_from_s" in step.values:
+        step.notes["rest_cpu_ms"] = f"from {step.values['rest_from_s']:.0f} s after start"
     if "rss_later_s" in step.values:
         step.notes["rss_later_mb"] = f"{step.values['rss_later_s']:.0f} s after start"
     if "pop_runs" in step.values:
@@ -463,10 +483,38 @@ def listed(exe):
     return {line.strip().split("/")[0] for line in out.splitlines() if line.strip()}
 
 
+# How the table reads a step's figure: (key, value as the step gives it, step status,
+# result). A missed click leaves the window probe's "nothing seen" (-1 s, no pixel): that
+# must never read as met.
+JUDGING = [
+    ("pop_tappop", -1000.0, "ok", "failed"),
+    ("pop_length", -1.0, "ok", "failed"),
+    ("pop_redrawn", 0.0, "ok", "failed"),
+    ("pop_distinct", 0.0, "ok", "failed"),
+    ("pop_tappop", 4.2, "ok", "met"),
+    ("pop_tappop", 40.0, "ok", "MISSED"),
+    ("idle_cpu_pct", 0.0, "ok", "met"),  # a loop at rest uses nothing at all
+    ("pop_cpu", None, "failed", "failed"),
+    ("pop_cpu", None, "ok", "no figure"),
+]
+
+
+def check_judging():
+    wrong = []
+    for key, value, status, want in JUDGING:
+        row = next(r for r in ROWS if r.key == key)
+        step = Step("desktop", "", status=status, values={} if value is None else {key: value})
+        got = cell_for(row, step)[1]
+        if got != want:
+            wrong.append(f"{key} = {value} ({status}) reads '{got}', not '{want}'")
+    return wrong
+
+
 def check(opts):
     """Every row still finds its figure: the benchmarks' names, the lines the bot prints and
-    the figures the scripts write. Prints what is lost; exit status 1 then."""
-    lost = []
+    the figures the scripts write; sentinel values never read as met. Prints what is lost;
+    exit status 1 then."""
+    lost = check_judging()
     for step, exe in (("headless", "bp_bench"), ("desktop", "bp_desktop_bench")):
         path = os.path.join(opts.build, "bench", exe)
         if not os.access(path, os.X_OK):
@@ -519,6 +567,14 @@ STEPS = [
 # The table.
 
 
+def impossible(row, step):
+    """The step gave the row a value no measurement can give."""
+    if step.status in ("not built", "skipped"):
+        return False
+    raw = step.lookup(row.key)
+    return isinstance(raw, (int, float)) and not row.valid(raw * row.scale)
+
+
 def cell_for(row, step):
     """(value text, result text, value in display unit or None)."""
     if step.status in ("not built", "skipped"):
@@ -528,6 +584,8 @@ def cell_for(row, step):
         return "-", "failed" if step.status == "failed" else "no figure", None
     v = raw * row.scale
     text = f"{v:,.{row.digits}f}" + (f" {row.unit}" if row.unit else "")
+    if impossible(row, step):
+        return text, "failed", None
     if row.goal is None or row.goal.judge is None:
         return text, "", v
     return text, "met" if row.goal.judge(v) else "MISSED", v
@@ -633,6 +691,9 @@ def main():
 
     results = [l[5] for l in lines]
     summary = f"goals: {results.count('met')} met, {results.count('MISSED')} missed"
+    bad = sum(1 for r in table if impossible(r, steps[r.step]))
+    if bad:
+        summary += f"; {bad} figures failed (no measurement gives such a value)"
     for s in steps.values():
         if s.status in ("not built", "failed"):
             summary += f"; {s.name}: {s.status} ({s.why})"
@@ -645,7 +706,7 @@ def main():
     with open(os.path.join(opts.results, "table.json"), "w") as f:
         json.dump({"commit": commit(), "quick": opts.quick, "load": load, "rows": record}, f,
                   indent=1)
-    failed = any(s.status == "failed" for s in steps.values())
+    failed = bad or any(s.status == "failed" for s in steps.values())
     return 1 if failed or any(errors_of(s) for s in steps.values()) else 0
 
 

@@ -58,6 +58,7 @@ setup_bench() {
   local build=${1:-build/release}
   BLOCKPOP=$build/blockpop
   DRIVER=$build/blockpop-driver
+  CELLS=$build/bench/bp_cell_pixels
   [ -x "$BLOCKPOP" ] || { echo "no $BLOCKPOP: build first" >&2; exit 1; }
   [ -n "${DISPLAY:-}" ] || { echo "needs a display (bench/desktop/run.sh starts Xvfb)" >&2; exit 1; }
   tmp=$(mktemp -d)
@@ -65,25 +66,21 @@ setup_bench() {
 }
 
 # Finds a seed whose first Classic board (after SETTLE seconds) holds a group of exactly
-# SIZE blocks; sets SEED, CELL_X, CELL_Y (the group's cell) and PX, PY (its window pixel in
-# a 540 x 960 window). Needs DRIVER and tmp (setup_bench).
+# SIZE blocks; sets SEED, CELL_X, CELL_Y (the group's cell) and PX, PY (its pixel in a
+# 540 x 960 window, from the top-left). The game lays the board out itself (CELLS, from
+# setup_bench), so the clicks land on the cell whatever the play scene's layout. Also sets
+# SAMPLES ("X Y" of a pixel in every cell's block) and IN_GROUP (1 or 0 for each of them).
 find_group_seed() {
-  local size=$1 settle=$2 s cell
-  SEED=
-  for s in $(seq 1 400); do
-    if cell=$(printf 'screen 540 960\nload 1\nframes %d\nstate\n' $((settle * 60)) |
-      "$DRIVER" --seed "$s" --data-dir "$tmp/driver" |
-      /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/find_group.py" "$size"); then
-      SEED=$s
-      break
-    fi
+  local size=$1 settle=$2 found t i
+  [ -x "$CELLS" ] || { echo "no $CELLS: build first" >&2; return 1; }
+  found=$("$CELLS" 540 960 "$settle" "$size") || return 1
+  read -r SEED CELL_X CELL_Y PX PY <<<"$(head -1 <<<"$found")"
+  read -ra t <<<"$(sed -n 2p <<<"$found")"
+  SAMPLES= IN_GROUP=
+  for ((i = 0; i + 2 < ${#t[@]}; i += 3)); do
+    SAMPLES+=" ${t[i]} ${t[i + 1]}"
+    IN_GROUP+=" ${t[i + 2]}"
   done
-  [ -n "$SEED" ] || return 1
-  read -r CELL_X CELL_Y <<<"$cell"
-  # The camera shows the board's full width (half-width 324.9 world units) centred on the
-  # window; cells are 64 units, the board's corner at (-320, -320).
-  read -r PX PY <<<"$(awk -v x="$CELL_X" -v y="$CELL_Y" 'BEGIN { k = 540 / 649.8;
-    printf "%d %d", 270 + (-288 + 64 * x) * k, 480 - (-288 + 64 * y) * k }')"
 }
 
 # With BENCH_FIGURES naming a file (bench/table.py sets it), each figure is also appended

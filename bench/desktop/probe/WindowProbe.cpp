@@ -3,7 +3,10 @@
 //
 //   bp_window_probe WINDOW click X Y
 //   bp_window_probe WINDOW watch SECONDS [X Y]
+//   bp_window_probe WINDOW at X Y [X Y ...]
 //
+// `at` prints the colour of each of those pixels (hex RGB, one line), to tell which parts of
+// the picture a click changed.
 // X Y are window pixels from the top-left. `watch` clicks at X Y (when given) and watches for
 // SECONDS; it prints one line of key=value figures:
 //   frames      drawings seen (requests arriving within 3 ms count as one frame)
@@ -87,7 +90,9 @@ struct Box {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: bp_window_probe WINDOW click X Y | watch SECONDS [X Y]");
+  if (argc < 3) {
+    return Fail("usage: bp_window_probe WINDOW click X Y | watch SECONDS [X Y] | at X Y ...");
+  }
   const Window win = std::strtoul(argv[1], nullptr, 0);
   const std::string mode = argv[2];
   Display* dpy = XOpenDisplay(nullptr);
@@ -100,6 +105,27 @@ int main(int argc, char** argv) {
     Click(dpy, win, std::atoi(argv[3]), std::atoi(argv[4]));
     XSync(dpy, False);
     XCloseDisplay(dpy);
+    return 0;
+  }
+  if (mode == "at") {
+    if (argc < 5 || (argc - 3) % 2 != 0) return Fail("at needs pairs X Y");
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(dpy, win, &wa)) return Fail("no such window");
+    XImage* img = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(wa.width),
+                            static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+    if (!img) return Fail("cannot read the window's pixels");
+    std::string line;
+    for (int i = 3; i + 1 < argc; i += 2) {
+      const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+      char v[16] = "-";  // off the window
+      if (x >= 0 && y >= 0 && x < wa.width && y < wa.height) {
+        std::snprintf(v, sizeof v, "%06lx", XGetPixel(img, x, y) & 0xFFFFFF);
+      }
+      line += (line.empty() ? "" : " ") + std::string(v);
+    }
+    XDestroyImage(img);
+    XCloseDisplay(dpy);
+    std::printf("%s\n", line.c_str());
     return 0;
   }
   if (mode != "watch" || argc < 4) return Fail("unknown mode");
