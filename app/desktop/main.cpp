@@ -1,7 +1,11 @@
 // The game in a window.
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +218,29 @@ bool WritePng(const std::string& path, const eng::GlfwBackend& backend) {
   return stbi_write_png(path.c_str(), w, h, 4, backend.capture().data(), w * 4) != 0;
 }
 
+// A request to end from outside (a logout or shutdown, `kill`, Ctrl-C in a terminal) ends the
+// game as closing its window does, so what must survive is saved first. One thread takes the
+// signals with sigwait, so nothing runs in the middle of a frame; a second request ends the
+// process at once, for a game that no longer answers.
+std::atomic<int> gEndSignal{0};
+
+void WatchEndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  // Blocked before any other thread exists, so every thread made later inherits the mask.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set] {
+    int sig = 0;
+    while (sigwait(&set, &sig) == 0) {
+      if (gEndSignal.exchange(sig) != 0) _exit(128 + sig);
+      eng::GlfwBackend::Wake();
+    }
+  }).detach();
+}
+
 // One engine frame per turn, paced to the frame rate; idle stretches wait for events.
 void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o,
                    std::vector<const eng::Sprite*>& warmed) {
@@ -221,6 +248,12 @@ void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Optio
   bool wasIdle = false;
   bool gamesScreenPending = !o.gamesScreen.empty();
   while (!backend.shouldClose()) {
+    if (const int sig = gEndSignal.load(); sig != 0) {
+      eng::Log::Info(std::string("window: ended by ") + (sig == SIGINT   ? "SIGINT"
+                                                         : sig == SIGHUP ? "SIGHUP"
+                                                                         : "SIGTERM"));
+      break;
+    }
     if (!o.screenshot.empty() && frames == o.frames - 1) backend.RequestCapture();
     const content::FrameResult frame = app.Frame();
     if (frame.quit) break;
@@ -266,6 +299,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  WatchEndSignals();
 
   // Shown lines go to stderr; --verbose prints every line, even after the game turns its log
   // off.

@@ -1,5 +1,6 @@
 // Runs the windowed game as its own process (under Xvfb in CI) and checks what it shows.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,11 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,9 +50,11 @@ std::string TempDir() {
   return dir ? std::string(dir) : std::string();
 }
 
-// Runs the game with `args`; `dropEnv` names variables removed from its environment.
+// Runs the game with `args`; `dropEnv` names variables removed from its environment;
+// `whileRunning`, if given, is called with the game's pid and its stderr file before the wait.
 RunResult RunGame(const std::vector<std::string>& args, const std::string& dir,
-                  const std::vector<std::string>& dropEnv = {}) {
+                  const std::vector<std::string>& dropEnv = {},
+                  const std::function<void(pid_t, const std::string&)>& whileRunning = {}) {
   std::vector<std::string> argStore{BP_GAME_EXE};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -87,6 +93,7 @@ RunResult RunGame(const std::vector<std::string>& args, const std::string& dir,
     r.err = std::string("spawn failed: ") + std::strerror(rc);
     return r;
   }
+  if (whileRunning) whileRunning(pid, errPath);
   int ws = 0;
   ::waitpid(pid, &ws, 0);
   r.exited = WIFEXITED(ws);
@@ -225,6 +232,45 @@ TEST(Screenshot, AWindowIsNeverLargerThanItsScreen) {
   ASSERT_TRUE(LoadPng(png, im));
   EXPECT_LT(im.h, 12000);
   EXPECT_NEAR(static_cast<double>(im.w) / im.h, 0.5, 0.01);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Ended from outside (a logout, `kill`, Ctrl-C) while a Classic run is on the board, the game
+// saves the run as closing its window does, and exits normally.
+TEST(Screenshot, AnEndSignalSavesTheRunAsClosingTheWindowDoes) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string dir = TempDir();
+    ASSERT_FALSE(dir.empty());
+    ::mkdir((dir + "/data").c_str(), 0700);
+    std::ofstream(dir + "/data/consent.txt") << "declined\n";
+    ::setenv("BLOCKPOP_FIRST_FRAME_STAMP", "1", 1);
+    bool drawn = false;
+    const RunResult r =
+        RunGame({"--mode", "classic", "--size", "360x640", "--data-dir", dir + "/data"}, dir, {},
+                [&](pid_t pid, const std::string& err) {
+                  for (int i = 0; i < 600 && !drawn; ++i) {
+                    drawn = ReadFile(err).find("first-frame") != std::string::npos;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+                  // A few frames more: the board is laid out and the run is under way.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                  ::kill(pid, sig);
+                });
+    ::unsetenv("BLOCKPOP_FIRST_FRAME_STAMP");
+    ASSERT_TRUE(drawn) << r.err;
+    ASSERT_TRUE(r.exited) << "signal " << sig << " killed it: " << r.status << "\n" << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string store = ReadFile(dir + "/data/secure.json");
+    EXPECT_NE(store.find("\"ClassicGameData\""), std::string::npos)
+        << "signal " << sig << ": no saved run\n"
+        << store << r.err;
+  }
 }
 
 TEST(Screenshot, NoDisplayIsAClearErrorNotACrash) {
