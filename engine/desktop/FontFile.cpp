@@ -87,6 +87,11 @@ std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* w
     *why = "cannot read it";
     return nullptr;
   }
+  return FromMapping(map, size, why);
+}
+#endif
+
+std::unique_ptr<FontFile> FontFile::FromMapping(void* map, size_t size, std::string* why) {
   std::unique_ptr<FontFile> f(new FontFile());
   f->_map = map;
   f->_mapSize = size + kPadding;
@@ -95,7 +100,6 @@ std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* w
   if (!f->Check(why)) return nullptr;
   return f;
 }
-#endif
 
 std::unique_ptr<FontFile> FontFile::FromPadded(const unsigned char* bytes, size_t size,
                                                std::string* why) {

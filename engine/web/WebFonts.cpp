@@ -43,13 +43,7 @@ std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* w
     return nullptr;
   }
   std::memcpy(map, found->bytes, size);
-  std::unique_ptr<FontFile> f(new FontFile());
-  f->_map = map;
-  f->_mapSize = size + kPadding;
-  f->_data = static_cast<const unsigned char*>(map);
-  f->_size = size;
-  if (!f->Check(why)) return nullptr;
-  return f;
+  return FromMapping(map, size, why);
 }
 
 }  // namespace eng
