@@ -1,7 +1,8 @@
 # The browser build: the game's libraries as above, the engine's GLES2 renderer, fonts,
 # OpenAL output and input rules shared with the desktop window, the browser backend, and the
 # web main. Output in the build folder: blockpop.js and blockpop.wasm (fonts inside), the
-# page, and the page's crypto library.
+# page, and the page's crypto library. The program has no file system (-sFILESYSTEM=0): the
+# fonts are arrays in it, the stores the page's local storage.
 
 # Everything of engine/desktop but the GLFW window, its surface and the fontconfig look-up.
 file(GLOB BP_WEB_ENGINE_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/desktop/*.cpp)
@@ -19,18 +20,17 @@ file(GLOB_RECURSE BP_WEB_FONT_INPUTS CONFIGURE_DEPENDS
 set(BP_WEB_FONTS ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf ${BP_WEB_FONT_DIR}/DejaVuSans.ttf
   ${BP_WEB_FONT_DIR}/Symbola.ttf)
 add_custom_command(
-  OUTPUT ${BP_WEB_FONTS} ${BP_WEB_FONT_DIR}/glyphs.txt
+  OUTPUT ${BP_WEB_FONTS} ${BP_WEB_FONT_DIR}/glyphs.txt ${BP_WEB_FONT_DIR}/EmbeddedFonts.cpp
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${BP_WEB_FONT_DIR}
     ${BP_WEB_FONT_SOURCES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   DEPENDS ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${BP_WEB_FONT_INPUTS}
   COMMENT "Cutting the fonts down to the game's glyphs")
-add_custom_target(bp_web_fonts DEPENDS ${BP_WEB_FONTS})
+target_sources(bp_web_engine PRIVATE ${BP_WEB_FONT_DIR}/EmbeddedFonts.cpp)
 
 file(GLOB BP_WEB_APP_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 add_executable(blockpop ${BP_WEB_APP_SRC})
 set_target_properties(blockpop PROPERTIES SUFFIX ".js")
-add_dependencies(blockpop bp_web_fonts)
 target_link_libraries(blockpop PRIVATE bp_driver bp_web_engine)
 target_link_options(blockpop PRIVATE
   -lopenal
@@ -42,10 +42,7 @@ target_link_options(blockpop PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sMINIFY_HTML=0
-  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
-  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--embed-file ${BP_WEB_FONT_DIR}/Symbola.ttf@/fonts/Symbola.ttf")
-set_property(TARGET blockpop APPEND PROPERTY LINK_DEPENDS ${BP_WEB_FONTS})
+  -sFILESYSTEM=0)
 
 # The page and its crypto library beside the program.
 set(BP_SODIUM ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium/dist/modules/libsodium.js)

@@ -8,7 +8,8 @@ ASCII at run time, so the kept set is printable ASCII plus every other character
 in the game's source files and that one of the full fonts draws (log lines in scripts no font
 has are never drawn). The symbol font keeps only what the text fonts lack. Fails when a kept
 character is not in the subset fonts afterwards, and writes the kept characters to
-OUT_DIR/glyphs.txt.
+OUT_DIR/glyphs.txt. The cut fonts are also written as C++ arrays to OUT_DIR/EmbeddedFonts.cpp
+(engine/web/EmbeddedFonts.h), so that the browser program carries them without a file system.
 """
 
 import logging
@@ -62,6 +63,41 @@ def cut(source, target, codepoints):
     subset.save_font(font, target, options)
 
 
+def write_embedded(out, names):
+    """The fonts as arrays, each under the path the browser build opens it by (/fonts/NAME)."""
+    lines = [
+        "// Written by web/subset_fonts.py: the browser build's cut-down fonts.",
+        '#include "engine/web/EmbeddedFonts.h"',
+        "",
+        "namespace eng {",
+        "namespace {",
+        "",
+    ]
+    for i, name in enumerate(names):
+        with open(os.path.join(out, name), "rb") as f:
+            data = f.read()
+        lines.append("const unsigned char kFont%d[] = {  // %s" % (i, name))
+        for at in range(0, len(data), 24):
+            lines.append("    " + ",".join(str(b) for b in data[at:at + 24]) + ",")
+        lines.append("};")
+    lines += ["", "const EmbeddedFont kFonts[] = {"]
+    lines += ['    {"/fonts/%s", kFont%d, sizeof kFont%d},' % (n, i, i) for i, n in enumerate(names)]
+    lines += [
+        "};",
+        "",
+        "}  // namespace",
+        "",
+        "std::span<const EmbeddedFont> EmbeddedFonts() { return kFonts; }",
+        "",
+        "}  // namespace eng",
+        "",
+    ]
+    target = os.path.join(out, "EmbeddedFonts.cpp")
+    with open(target + ".tmp", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    os.replace(target + ".tmp", target)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -91,6 +127,7 @@ def main():
         sys.exit("subset_fonts: the subset fonts lost " + ", ".join("U+%04X" % c for c in lost))
     with open(os.path.join(out, "glyphs.txt"), "w", encoding="utf-8") as f:
         f.write("".join(chr(c) for c in sorted(drawable)) + "\n")
+    write_embedded(out, list(FONTS) + [SYMBOLS[0]])
     skipped = len(wanted - drawable)
     sizes = ", ".join(
         "%s %d B" % (n, os.path.getsize(os.path.join(out, n))) for n in list(FONTS) + [SYMBOLS[0]])

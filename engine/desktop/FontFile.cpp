@@ -33,8 +33,10 @@ constexpr int kMaxDepth = 16;
 // unitsPerEm is 16 to 16384 in a valid font; the scale divides by it.
 constexpr uint16_t kMinUnitsPerEm = 16, kMaxUnitsPerEm = 16384;
 
-// The file read into fresh zeros, for file systems whose files cannot be mapped over others
-// (the browser build's in-memory files). MAP_FAILED when it cannot be read whole.
+#ifndef __EMSCRIPTEN__  // the browser's fonts are inside the program: engine/web/WebFonts.cpp
+
+// The file read into fresh zeros, for file systems whose files cannot be mapped over others.
+// MAP_FAILED when it cannot be read whole.
 void* ReadPadded(int fd, size_t size, size_t padding) {
   void* map =
       ::mmap(nullptr, size + padding, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -54,8 +56,11 @@ void* ReadPadded(int fd, size_t size, size_t padding) {
   return map;
 }
 
+#endif
+
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -82,6 +87,11 @@ std::unique_ptr<FontFile> FontFile::Open(const std::string& path, std::string* w
     *why = "cannot read it";
     return nullptr;
   }
+  return FromMapping(map, size, why);
+}
+#endif
+
+std::unique_ptr<FontFile> FontFile::FromMapping(void* map, size_t size, std::string* why) {
   std::unique_ptr<FontFile> f(new FontFile());
   f->_map = map;
   f->_mapSize = size + kPadding;

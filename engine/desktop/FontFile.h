@@ -52,6 +52,8 @@ class FontFile {
 
  private:
   FontFile() = default;
+  // Takes over `map` (the file's `size` bytes, then kPadding zeros) and checks it.
+  static std::unique_ptr<FontFile> FromMapping(void* map, size_t size, std::string* why);
   bool Check(std::string* why);
   bool CheckGlyphs(const Table& loca, const Table& glyf, bool longOffsets, std::string* why);
 

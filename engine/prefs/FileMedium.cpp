@@ -9,6 +9,11 @@
 namespace eng {
 namespace fs = std::filesystem;
 
+StoreMedium& StoreMedium::Platform() {
+  static FileMedium files;
+  return files;
+}
+
 StoreMedium::Access FileMedium::OpenFolder(const fs::path& dir, std::string* error) {
   std::error_code ec;
   if (!fs::exists(dir, ec)) {

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "engine/prefs/FileMedium.h"
-
 namespace eng {
 namespace {
 
@@ -12,9 +10,8 @@ std::atomic<StoreMedium*> gInstalled{nullptr};
 }  // namespace
 
 StoreMedium& StoreMedium::Get() {
-  static FileMedium files;
   StoreMedium* installed = gInstalled.load(std::memory_order_acquire);
-  return installed != nullptr ? *installed : files;
+  return installed != nullptr ? *installed : Platform();
 }
 
 void StoreMedium::Install(StoreMedium* medium) {

@@ -43,10 +43,13 @@ class StoreMedium {
   // Clears what writers that died mid-write left beside the file.
   virtual void RemoveLeftovers(const std::filesystem::path& file) = 0;
 
-  // The medium in use: the files one unless another is installed (nullptr: files again). The
-  // caller keeps ownership.
+  // The medium in use: the platform's own unless another is installed (nullptr: the
+  // platform's again). The caller keeps ownership.
   static StoreMedium& Get();
   static void Install(StoreMedium* medium);
+  // The platform's own: the files one on the desktop (FileMedium.cpp), the page's storage in
+  // the browser (engine/web), which then carries no file code.
+  static StoreMedium& Platform();
 };
 
 }  // namespace eng

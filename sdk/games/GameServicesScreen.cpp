@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -121,11 +120,19 @@ std::string Grouped(int64_t n) {
 std::string ReadableDate(const std::string& iso) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  int y = 0, m = 0, d = 0;
-  if (iso.size() != 10 || std::sscanf(iso.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 ||
-      m > 12) {
-    return iso;
-  }
+  // Records hold YYYY-MM-DD (checked as they are read); anything else shows as it is. Read
+  // digit by digit: the scanf family is a large piece of the browser program.
+  auto number = [&iso](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (iso[i] < '0' || iso[i] > '9') return -1;
+      v = v * 10 + (iso[i] - '0');
+    }
+    return v;
+  };
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
+  const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (y < 0 || d < 0 || m < 1 || m > 12) return iso;
   return std::to_string(d) + " " + kMonths[m - 1] + " " + std::to_string(y);
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/games/LocalGameServices.h"
 
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -133,8 +135,10 @@ std::string LocalGameServices::Today() const {
   const std::time_t now = clock ? clock() : std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) return "1970-01-01";
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  // Not strftime: the browser's is a large piece of script for this one fixed form.
+  char text[36];  // room for any int in each field
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -91,6 +92,46 @@ TEST(Driver, ClockCommands) {
   Reply(d, "frame 10");  // a very long frame is capped
   EXPECT_NEAR(Reply(d, "state")["state"]["unscaledTime"].get<double>(),
               1.0 / 60 + 0.25 + 1.0 + 1.0 / 3, 1e-5);
+}
+
+TEST(Driver, WordsAreSplitOnAnyRunOfWhiteSpace) {
+  driver::Driver d({});
+  int frame = 1;
+  const struct {
+    const char* line;
+    int frames;  // -1: an error (two arguments)
+  } cases[] = {{"frames\t2", 2},   {"  frames   3  ", 3}, {"\vframes\f1\r", 1},
+               {"frames\n\n1", 1}, {"frames 1\t2", -1},   {"frames 1 \v 2 ", -1}};
+  for (const auto& c : cases) {
+    const json r = Reply(d, c.line);
+    EXPECT_EQ(r["ok"], c.frames >= 0) << c.line;
+    if (c.frames > 0) frame += c.frames;
+    EXPECT_EQ(Reply(d, "state")["state"]["frame"], frame) << c.line;
+  }
+}
+
+// The browser's page hook: the state of a game another loop runs, and nothing else.
+TEST(Driver, AnObserverServesTheGamesStateAndRefusesCommands) {
+  driver::Driver d({});
+  Reply(d, "load 1");
+  Reply(d, "frames 30");
+  const std::unique_ptr<driver::Driver> observer = driver::Driver::Observe();
+  const json full = Reply(d, "state")["state"];
+  const json seen = Reply(*observer, "state")["state"];
+  for (const char* key : {"frame", "scene", "labels", "controls", "gameMode", "continueMode",
+                          "popup", "settings", "audio", "focus", "stats", "prefs"}) {
+    EXPECT_EQ(seen[key], full[key]) << key;
+  }
+  ASSERT_TRUE(seen["play"].is_object());
+  for (const char* key : {"board", "score", "hint"}) {
+    ASSERT_TRUE(full["play"].contains(key)) << key;
+    EXPECT_EQ(seen["play"][key], full["play"][key]) << key;
+  }
+  for (const char* line : {"frames 1", "tap 1 1", "events", "state now"}) {
+    const json r = Reply(*observer, line);
+    EXPECT_EQ(r["ok"], false) << line;
+  }
+  EXPECT_EQ(Reply(d, "state")["state"]["frame"], full["frame"]) << "the observer ran no frame";
 }
 
 TEST(Driver, PrefsCommandsWriteTheStoresTheGameReads) {

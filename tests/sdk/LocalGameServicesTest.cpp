@@ -302,6 +302,30 @@ TEST_F(LocalGameServicesTest, ScreensShowTheRecordsOverTheGameAndSurviveASceneLo
   EXPECT_EQ(TextAt("Achievement Mega Shot/Status").rfind("Unlocked ", 0), 0u);
 }
 
+TEST_F(LocalGameServicesTest, LeaderboardRowsShowTheDayTheMonthAndTheYear) {
+  const struct {
+    const char* date;
+    const char* shown;
+  } rows[] = {{"2025-01-02", "2 Jan 2025"},
+              {"1999-12-31", "31 Dec 1999"},
+              {"2024-02-29", "29 Feb 2024"},
+              {"0987-10-10", "10 Oct 987"}};
+  std::string scores;
+  int score = 1000;
+  for (const auto& r : rows) {
+    scores += std::string(scores.empty() ? "" : ", ") + "{\"score\": " + std::to_string(score--) +
+              ", \"date\": \"" + r.date + "\"}";
+  }
+  WriteRaw(file, R"({"leaderboards": {"lb.classic": [)" + scores + "]}}");
+  sdk::LocalGameServices& games = SignedIn();
+  EXPECT_TRUE(errors.empty());
+  games.ShowLeaderboardUI();
+  Frames(1);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(TextAt("Row " + std::to_string(i + 1) + "/Date"), rows[i].shown) << rows[i].date;
+  }
+}
+
 // Stands for the game below the screen: counts the input it is given.
 struct InputProbe : eng::Behaviour {
   int backs = 0, touches = 0;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/app/SceneManager.h"
@@ -24,11 +23,17 @@ namespace {
 constexpr long long kMaxFrames = 10'000'000;
 constexpr double kMaxSeconds = 100'000;
 
+// Words between runs of white space (what `>>` splits on), without a stream: streams bring
+// the whole locale library into the browser build.
 Args Split(std::string_view line) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
   Args out;
-  std::istringstream in{std::string(line)};
-  std::string word;
-  while (in >> word) out.push_back(word);
+  size_t i = line.find_first_not_of(kSpace);
+  while (i != std::string_view::npos) {
+    const size_t end = line.find_first_of(kSpace, i);
+    out.emplace_back(line.substr(i, end - i));  // npos - i: to the end
+    i = line.find_first_not_of(kSpace, end);
+  }
   return out;
 }
 
@@ -56,15 +61,14 @@ std::optional<double> Driver::ParseNumber(std::string_view text, double lo, doub
 
 double Driver::Round(double v) { return std::round(v * 1e6) / 1e6; }
 
-Driver::Driver(const content::GameOptions& options, bool observer) : _observer(observer) {
-  if (_observer) {
-    RegisterCoreCommands();
-    RegisterGameCommands(*this);
-    RegisterTitleCommands(*this);
+Driver::Driver(ObserverTag) : _observer(true) {
+  AddStateCommand();
+  RegisterGameState(*this);
+  RegisterTitleState(*this);
+  RegisterAssistCommands(*this);
+}
 
-    RegisterAssistCommands(*this);
-    return;
-  }
+Driver::Driver(const content::GameOptions& options) {
   _logSink = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text, bool shown) {
     _events.push_back({LogRecord{eng::Time::frameCount(), level == eng::LogLevel::Error, shown,
                                  std::string(text)},
@@ -102,7 +106,7 @@ Driver::Driver(const content::GameOptions& options, bool observer) : _observer(o
 }
 
 std::unique_ptr<Driver> Driver::Observe() {
-  return std::unique_ptr<Driver>(new Driver(content::GameOptions{}, true));
+  return std::unique_ptr<Driver>(new Driver(ObserverTag(0)));
 }
 
 Driver::~Driver() {
@@ -340,11 +344,7 @@ void Driver::RegisterCoreCommands() {
     }
     return it->second(a[1]);
   });
-  AddCommand("state", [this](const Args& a, Json& reply) -> std::optional<std::string> {
-    if (!a.empty()) return std::string("usage: state");
-    reply["state"] = State();
-    return std::nullopt;
-  });
+  AddStateCommand();
   AddCommand("events", [this](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: events");
     Json list = Json::array();
@@ -363,6 +363,14 @@ void Driver::RegisterCoreCommands() {
     }
     _events.clear();
     reply["events"] = std::move(list);
+    return std::nullopt;
+  });
+}
+
+void Driver::AddStateCommand() {
+  AddCommand("state", [this](const Args& a, Json& reply) -> std::optional<std::string> {
+    if (!a.empty()) return std::string("usage: state");
+    reply["state"] = State();
     return std::nullopt;
   });
 }

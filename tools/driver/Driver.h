@@ -28,9 +28,10 @@ class Driver {
   // Adds its part to the `state` reply.
   using StatePart = std::function<void(Json& state)>;
 
-  explicit Driver(const content::GameOptions& options) : Driver(options, false) {}
+  explicit Driver(const content::GameOptions& options);
   // Reports on a game that another loop runs (the browser build's test hook): serves `state`
-  // only, records no events, and leaves the game's process state alone.
+  // only, records no events, and leaves the game's process state alone. It registers the
+  // state parts alone, so that a program that only observes links none of the commands.
   static std::unique_ptr<Driver> Observe();
   ~Driver();
   Driver(const Driver&) = delete;
@@ -64,9 +65,14 @@ class Driver {
   static double Round(double v);
 
  private:
-  Driver(const content::GameOptions& options, bool observer);
+  // No default: `Driver d({})` must still mean the options.
+  struct ObserverTag {
+    explicit constexpr ObserverTag(int /*unused*/) {}
+  };
+  explicit Driver(ObserverTag);
   Json State();
   void RegisterCoreCommands();
+  void AddStateCommand();
 
   eng::HeadlessBackend _backend;
   content::GameApp _app;
@@ -93,9 +99,13 @@ class Driver {
 
 // Commands and state parts of the game's scenes (board, tap, mode, play state…).
 void RegisterGameCommands(Driver& driver);
+// Its state parts alone (mode, play state, popup).
+void RegisterGameState(Driver& driver);
 // The title scene's state, the settings popup's switches, the stored volumes, and `layout`
 // (where every text and control is drawn).
 void RegisterTitleCommands(Driver& driver);
+// Its state parts alone (all but `layout`).
+void RegisterTitleState(Driver& driver);
 // The scripted game services: installed for the driver's lifetime, their reports as events.
 void RegisterGamesCommands(Driver& driver);
 // The ends of boards and games: the result banner, the stage-clear badge, the bonus panel.

@@ -156,6 +156,15 @@ void RegisterGameCommands(Driver& driver) {
     return std::nullopt;
   });
 
+  RegisterGameState(driver);
+
+  PopupManager::onPopupEvent = [&driver](const eng::GameObject& pop, bool shown) {
+    driver.AddEvent("popup", {{"name", pop.name}, {"action", shown ? "show" : "close"}});
+  };
+  driver.AddCleanup([] { PopupManager::onPopupEvent = nullptr; });
+}
+
+void RegisterGameState(Driver& driver) {
   driver.AddStatePart([](Json& s) {
     s["gameMode"] = ModeInfo(Main::gameMode).name;
     s["continueMode"] = Main::continueMode;
@@ -166,11 +175,6 @@ void RegisterGameCommands(Driver& driver) {
                     {"state", PopupStateName(pm->state())}};
     }
   });
-
-  PopupManager::onPopupEvent = [&driver](const eng::GameObject& pop, bool shown) {
-    driver.AddEvent("popup", {{"name", pop.name}, {"action", shown ? "show" : "close"}});
-  };
-  driver.AddCleanup([] { PopupManager::onPopupEvent = nullptr; });
 }
 
 }  // namespace driver

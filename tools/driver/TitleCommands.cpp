@@ -146,6 +146,10 @@ void RegisterTitleCommands(Driver& driver) {
     reply["layout"] = Layout();
     return std::nullopt;
   });
+  RegisterTitleState(driver);
+}
+
+void RegisterTitleState(Driver& driver) {
   driver.AddStatePart([](Json& s) {
     if (const TitleMain* t = TitleMain::current.get()) s["title"] = TitleState(*t);
     s["settings"] = SettingsState();
