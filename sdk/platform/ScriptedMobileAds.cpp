@@ -1,5 +1,7 @@
 #include "sdk/platform/ScriptedMobileAds.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "sdk/core/Delivery.h"
@@ -12,51 +14,56 @@ constexpr double kLoadSeconds = 0.8;
 
 AdError ScriptedError(int code, const std::string& message) { return {code, "scripted", message}; }
 
-class ScriptedInterstitial : public InterstitialAd,
-                             public std::enable_shared_from_this<ScriptedInterstitial> {
+// What both full-screen ads do: shown at most once and not after Destroy; a scripted failure
+// to open is reported later; otherwise the ad stays on screen until the script closes or fails
+// it. `Self` is the ad's own class, for the handlers to keep it alive.
+template <class Ad, class Self>
+class ScriptedFullScreenAd : public Ad, public std::enable_shared_from_this<Self> {
  public:
-  ScriptedInterstitial(std::shared_ptr<ScriptedState> state, bool failsToOpen, std::string id)
+  ScriptedFullScreenAd(std::shared_ptr<ScriptedState> state, bool failsToOpen, std::string id)
       : _state(std::move(state)), _failsToOpen(failsToOpen), _id(std::move(id)) {}
 
   bool CanShowAd() const override {
     std::lock_guard<std::mutex> lock(_mutex);
     return !_shown && !_destroyed;
   }
-  void Show() override {
-    _state->Report("ad", "interstitial.show");
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      if (_shown || _destroyed) return;
-      _shown = true;
-    }
-    auto self = shared_from_this();
-    if (_failsToOpen) {
-      Delivery::Get().Post(0, [self] {
-        if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad could not be shown."));
-      });
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(_state->mutex);
-      ScriptedState::ShowingAd showing;
-      showing.kind = "interstitial";
-      showing.close = [self] {
-        if (auto f = self->events().closed) f();
-      };
-      showing.fail = [self] {
-        if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad stopped showing."));
-      };
-      _state->showing.push_back(std::move(showing));
-    }
-    Delivery::Get().Post(0, [self] {
-      if (auto f = self->events().opened) f();
-    });
-  }
   void Destroy() override {
     std::lock_guard<std::mutex> lock(_mutex);
     _destroyed = true;
   }
   ResponseInfo GetResponseInfo() const override { return {_id, "scripted"}; }
+
+ protected:
+  // Reports "<kind>.show" and puts the ad on screen, `extra` adding to what the script can do
+  // with it; false when the ad cannot be shown or fails to open (its failure is on its way).
+  bool BeginShow(const std::string& kind,
+                 const std::function<void(ScriptedState::ShowingAd&)>& extra = {}) {
+    _state->Report("ad", kind + ".show");
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (_shown || _destroyed) return false;
+      _shown = true;
+    }
+    std::shared_ptr<Self> self = this->shared_from_this();
+    if (_failsToOpen) {
+      Delivery::Get().Post(0, [self] {
+        if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad could not be shown."));
+      });
+      return false;
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    ScriptedState::ShowingAd showing;
+    showing.kind = kind;
+    showing.close = [self] {
+      if (auto f = self->events().closed) f();
+    };
+    showing.fail = [self] {
+      if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad stopped showing."));
+    };
+    if (extra) extra(showing);
+    _state->showing.push_back(std::move(showing));
+    return true;
+  }
 
  private:
   std::shared_ptr<ScriptedState> _state;
@@ -66,48 +73,35 @@ class ScriptedInterstitial : public InterstitialAd,
   bool _shown = false, _destroyed = false;
 };
 
-class ScriptedRewarded : public RewardedAd, public std::enable_shared_from_this<ScriptedRewarded> {
+class ScriptedInterstitial : public ScriptedFullScreenAd<InterstitialAd, ScriptedInterstitial> {
  public:
-  ScriptedRewarded(std::shared_ptr<ScriptedState> state, bool failsToOpen, std::string id)
-      : _state(std::move(state)), _failsToOpen(failsToOpen), _id(std::move(id)) {}
+  using ScriptedFullScreenAd::ScriptedFullScreenAd;
 
-  bool CanShowAd() const override {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return !_shown && !_destroyed;
-  }
-  void Show(RewardCallback earned) override {
-    _state->Report("ad", "rewarded.show");
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      if (_shown || _destroyed) return;
-      _shown = true;
-    }
+  void Show() override {
+    if (!BeginShow("interstitial")) return;
     auto self = shared_from_this();
-    if (_failsToOpen) {
-      Delivery::Get().Post(0, [self] {
-        if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad could not be shown."));
-      });
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(_state->mutex);
-      ScriptedState::ShowingAd showing;
-      showing.kind = "rewarded";
-      showing.close = [self] {
-        if (auto f = self->events().closed) f();
-      };
-      showing.fail = [self] {
-        if (auto f = self->events().failedToOpen) f(ScriptedError(1, "The ad stopped showing."));
-      };
-      // Granted once, however often the script asks.
-      auto granted = std::make_shared<bool>(false);
+    Delivery::Get().Post(0, [self] {
+      if (auto f = self->events().opened) f();
+    });
+  }
+};
+
+class ScriptedRewarded : public ScriptedFullScreenAd<RewardedAd, ScriptedRewarded> {
+ public:
+  using ScriptedFullScreenAd::ScriptedFullScreenAd;
+
+  void Show(RewardCallback earned) override {
+    // Granted once, however often the script asks.
+    auto granted = std::make_shared<bool>(false);
+    const bool shown = BeginShow("rewarded", [&](ScriptedState::ShowingAd& showing) {
       showing.reward = [earned = std::move(earned), granted] {
         if (*granted) return;
         *granted = true;
         if (earned) earned(Reward{"retry", 1});
       };
-      _state->showing.push_back(std::move(showing));
-    }
+    });
+    if (!shown) return;
+    auto self = shared_from_this();
     Delivery::Get().Post(0, [self] {
       const Events e = self->events();
       if (e.opened) e.opened();
@@ -115,18 +109,6 @@ class ScriptedRewarded : public RewardedAd, public std::enable_shared_from_this<
       if (e.paid) e.paid(AdValue{1500, "USD"});
     });
   }
-  void Destroy() override {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _destroyed = true;
-  }
-  ResponseInfo GetResponseInfo() const override { return {_id, "scripted"}; }
-
- private:
-  std::shared_ptr<ScriptedState> _state;
-  const bool _failsToOpen;
-  const std::string _id;
-  mutable std::mutex _mutex;
-  bool _shown = false, _destroyed = false;
 };
 
 class ScriptedBanner : public BannerView {
