@@ -23,6 +23,7 @@
 #include "content/TitleArt.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
@@ -46,7 +47,7 @@ constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
     "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
     "                [--screenshot FILE --frames N] [--frames N]\n"
-    "                [--games-screen leaderboards|achievements]\n";
+    "                [--games-screen leaderboards|achievements] [--help] [--version]\n";
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
@@ -62,7 +63,6 @@ struct Options {
   std::string screenshot;
   long frames = 0;          // 0: run until the window closes
   std::string gamesScreen;  // opened once the player is signed in
-  bool help = false;
 };
 
 template <class T>
@@ -79,88 +79,74 @@ bool ParseSize(std::string_view text, int& w, int& h) {
          h >= 1 && w <= 16384 && h <= 16384;
 }
 
-// False with `error` set for anything not understood.
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string_view& out) {
-      if (i + 1 >= argc) {
-        error = std::string(arg) + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string_view v;
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--verbose") {
-      o.verbose = true;
-    } else if (arg == "--continue") {
-      o.continueRun = true;
-    } else if (arg == "--showcase") {
-      o.showcase = true;
-    } else if (arg == "--data-dir") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "--data-dir needs a folder";
-        return false;
-      }
-      o.dataDir = std::filesystem::path(v);
-    } else if (arg == "--size") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, o.width, o.height)) {
-        error = "--size wants WxH, each 1 to 16384 (got \"" + std::string(v) + "\")";
-        return false;
-      }
-    } else if (arg == "--seed") {
-      if (!value(v)) return false;
-      if (!ParseWhole(v, o.seed)) {
-        error = "--seed wants a whole number (got \"" + std::string(v) + "\")";
-        return false;
-      }
-      o.seedGiven = true;
-    } else if (arg == "--mode") {
-      if (!value(v)) return false;
-      auto m = ModeFromOption(v);
-      if (!m) {
-        error = "--mode is " + ModeOptionList(true) + " (got \"" + std::string(v) + "\")";
-        return false;
-      }
-      o.mode = *m;
-      o.modeGiven = true;
-    } else if (arg == "--games-screen") {
-      if (!value(v)) return false;
-      if (v != "leaderboards" && v != "achievements") {
-        error = "--games-screen is leaderboards or achievements (got \"" + std::string(v) + "\")";
-        return false;
-      }
-      o.gamesScreen = std::string(v);
-    } else if (arg == "--screenshot") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "--screenshot needs a file name";
-        return false;
-      }
-      o.screenshot = std::string(v);
-    } else if (arg == "--frames") {
-      if (!value(v)) return false;
-      if (!ParseWhole(v, o.frames) || o.frames < 1 || o.frames > 1000000) {
-        error = "--frames wants a count from 1 to 1000000 (got \"" + std::string(v) + "\")";
-        return false;
-      }
-    } else {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-  }
-  if (!o.screenshot.empty() && o.frames == 0) {
-    error = "--screenshot needs --frames N";
-    return false;
-  }
-  return true;
+// The command line into `o`; nullopt to go on, else the exit status (help, version, mistake).
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+  CLI::App app("A casual block-popping puzzle game: pop groups of two or more blocks of one "
+               "colour, reach each stage's target.",
+               "blockpop");
+  eng::cli::Prepare(app);
+  app.footer(
+      "Keys: F11 or Alt+Enter switch full screen (remembered), Escape or Backspace goes back, "
+      "arrows, Enter and Space play.\n"
+      "Files: settings in $XDG_CONFIG_HOME/blockpop, scores and the saved run in "
+      "$XDG_DATA_HOME/blockpop, the GL program cache in $XDG_CACHE_HOME/blockpop (or all in "
+      "--data-dir).");
+  std::string dataDir, size, seed, mode;
+  app.add_option("--data-dir", dataDir,
+                 "Keep every file (settings, scores, caches) in DIR instead of the XDG folders")
+      ->type_name("DIR")
+      ->check([](const std::string& v) { return v.empty() ? "needs a folder" : ""; });
+  app.add_option("--size", size, "Window size in screen units (540x960)")
+      ->type_name("WxH")
+      ->check([&o](const std::string& v) -> std::string {
+        if (ParseSize(v, o.width, o.height)) return "";
+        return "wants WxH, each 1 to 16384 (got \"" + v + "\")";
+      });
+  app.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+  app.add_option("--seed", seed, "Seed of the boards (default: from the clock)")
+      ->type_name("N")
+      ->check([&o](const std::string& v) -> std::string {
+        if (ParseWhole(v, o.seed)) return "";
+        return "wants a whole number (got \"" + v + "\")";
+      });
+  app.add_flag("--verbose", o.verbose, "Print every log line on stderr");
+  app.add_option("--mode", mode, "Start playing this mode at once, skipping the title")
+      ->type_name(ModeOptionList(false))
+      ->check([&o](const std::string& v) -> std::string {
+        if (auto m = ModeFromOption(v)) {
+          o.mode = *m;
+          return "";
+        }
+        return "is " + ModeOptionList(true) + " (got \"" + v + "\")";
+      });
+  app.add_flag("--continue", o.continueRun, "With --mode classic: continue the saved run");
+  app.add_flag("--showcase", o.showcase, "Open the art showcase");
+  app.add_option("--games-screen", o.gamesScreen,
+                 "Open the game-services screen once signed in")
+      ->type_name("leaderboards|achievements")
+      ->check([](const std::string& v) -> std::string {
+        if (v == "leaderboards" || v == "achievements") return "";
+        return "is leaderboards or achievements (got \"" + v + "\")";
+      });
+  CLI::Option* frames =
+      app.add_option("--frames", o.frames, "Run N frames, then end")
+          ->type_name("N")
+          ->check([](const std::string& v) -> std::string {
+            long n = 0;
+            if (ParseWhole(v, n) && n >= 1 && n <= 1000000) return "";
+            return "wants a count from 1 to 1000000 (got \"" + v + "\")";
+          });
+  app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE (PNG)")
+      ->type_name("FILE")
+      ->check([](const std::string& v) {
+        return v.empty() ? "needs a file name" : "";
+      })
+      ->needs(frames);
+  if (auto status = eng::cli::Parse(app, argc, argv, kUsage)) return status;
+  if (!dataDir.empty()) o.dataDir = std::filesystem::path(dataDir);
+  o.seedGiven = !seed.empty();
+  o.modeGiven = !mode.empty();
+  return std::nullopt;
 }
 
 uint64_t ClockSeed() {
@@ -290,15 +276,8 @@ int main(int argc, char** argv) {
   // loop changes this once the first scene rests.)
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   Options o;
+  if (const std::optional<int> status = Parse(argc, argv, o)) return *status;
   std::string error;
-  if (!Parse(argc, argv, o, error)) {
-    std::fprintf(stderr, "blockpop: %s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   WatchEndSignals();
 
   // Shown lines go to stderr; --verbose prints every line, even after the game turns its log

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "board/BoardRules.h"
+#include "engine/cli/CommandLine.h"
 #include "board/search/Bot.h"
 #include "tools/bot/BoardRun.h"
 #include "tools/bot/ClassicRun.h"
@@ -24,22 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: blockpop-bot move|board [options] BOARD\n"
     "       blockpop-bot classic [options]\n"
-    "options: --strategy random|greedy|search (search)  --level 1|2 (1)  --seed N (1)\n"
-    "         --budget-pops N  --budget-ms MS (search work per move; a time budget is not\n"
-    "         repeatable)  --stages N (classic: the cap, 30)\n"
-    "BOARD: ten rows of ten, top row first, separated by '/' ('0'-'4', '.'), or - for stdin\n";
-
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "blockpop-bot: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
-
-std::optional<long long> Int(const char* text, long long lo, long long hi) {
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || v < lo || v > hi) return std::nullopt;
-  return v;
-}
+    "       blockpop-bot --help | --version | COMMAND --help\n";
 
 // Exactly the driver's form: ten rows of ten characters.
 std::optional<board::Grid> ParseBoard(std::string text, std::string& error) {
@@ -72,63 +58,64 @@ std::optional<board::Grid> ParseBoard(std::string text, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage("no command");
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (command != "move" && command != "board" && command != "classic") {
-    return Usage("unknown command \"" + command + "\"");
-  }
+  using eng::cli::Whole;
   bot::BotOptions options;
   options.strategy = bot::Strategy::Search;
   int stages = bot::ClassicRun::kMaxStages;
   std::string boardText;
-  bool haveBoard = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      if (!value) return Usage(arg + " needs a value");
-      ++i;
-      if (arg == "--strategy") {
-        const auto s = bot::Bot::ParseStrategy(value);
-        if (!s) return Usage(std::string("unknown strategy \"") + value + "\"");
-        options.strategy = *s;
-      } else if (arg == "--level") {
-        const auto v = Int(value, 1, 2);
-        if (!v) return Usage("--level takes 1 or 2");
-        options.level = static_cast<int>(*v);
-      } else if (arg == "--seed") {
-        const auto v = Int(value, 0, 0x7FFFFFFFFFFFFFFFLL);
-        if (!v) return Usage("--seed takes a whole number >= 0");
-        options.seed = static_cast<uint64_t>(*v);
-      } else if (arg == "--budget-pops") {
-        const auto v = Int(value, 0, 1LL << 40);
-        if (!v) return Usage("--budget-pops takes a whole number >= 0");
-        options.budget.pops = *v;
-      } else if (arg == "--budget-ms") {
-        char* end = nullptr;
-        const double v = std::strtod(value, &end);
-        if (end == value || *end != '\0' || !(v >= 0 && v <= 1e7)) {
-          return Usage("--budget-ms takes a number of milliseconds >= 0");
-        }
-        options.budget.millis = v;
-      } else if (arg == "--stages") {
-        const auto v = Int(value, 1, 1000);
-        if (!v) return Usage("--stages takes a whole number from 1 to 1000");
-        stages = static_cast<int>(*v);
-      } else {
-        return Usage("unknown option " + arg);
-      }
-    } else if (!haveBoard && command != "classic") {
-      boardText = arg;
-      haveBoard = true;
-    } else {
-      return Usage("unexpected argument \"" + arg + "\"");
-    }
+  CLI::App app("A strategy's move for a board, a whole board played out, or a Classic run.",
+               "blockpop-bot");
+  eng::cli::Prepare(app);
+  app.require_subcommand(1, 1);
+  app.footer(
+      "BOARD: the driver's board format, ten rows of ten, top row first, separated by '/' "
+      "('0'-'4' a colour, '.' an empty cell), or - to read the ten rows from standard input.");
+  CLI::App* move = app.add_subcommand("move", "Print the tap (\"tap X Y\") for BOARD, or \"none\"");
+  CLI::App* board = app.add_subcommand("board", "Play BOARD to its end: its taps, then the result");
+  CLI::App* classic = app.add_subcommand("classic", "Play a Classic run on random boards");
+  for (CLI::App* command : {move, board, classic}) {
+    command->set_help_flag("-h,--help", "Print this help and exit");
+    command->add_option("--strategy", options.strategy, "random, greedy or search (search)")
+        ->type_name("NAME")
+        ->transform(CLI::Validator(
+            [](std::string& v) -> std::string {
+          const auto s = bot::Bot::ParseStrategy(v);
+          if (!s) return "unknown strategy \"" + v + "\"";
+          v = std::to_string(static_cast<int>(*s));
+          return "";
+        },
+            "", "strategy"));
+    command->add_option("--level", options.level, "The search's level, 1 or 2 (1)")
+        ->type_name("1|2")
+        ->check(Whole(1, 2, "takes 1 or 2"));
+    command->add_option("--seed", options.seed, "Seed (1)")
+        ->type_name("N")
+        ->check(Whole(0, 0x7FFFFFFFFFFFFFFFLL, "takes a whole number >= 0"));
+    command->add_option("--budget-pops", options.budget.pops, "Search work per move, in pops")
+        ->type_name("N")
+        ->check(Whole(0, 1LL << 40, "takes a whole number >= 0"));
+    command
+        ->add_option("--budget-ms", options.budget.millis,
+                     "Search time per move (a time budget is not repeatable)")
+        ->type_name("MS")
+        ->check([](const std::string& text) -> std::string {
+          char* end = nullptr;
+          const double v = std::strtod(text.c_str(), &end);
+          if (end == text.c_str() || *end != '\0' || !(v >= 0 && v <= 1e7)) {
+            return "takes a number of milliseconds >= 0";
+          }
+          return "";
+        });
   }
+  classic->add_option("--stages", stages, "The stage the run stops at (30)")
+      ->type_name("N")
+      ->check(Whole(1, 1000, "takes a whole number from 1 to 1000"));
+  for (CLI::App* command : {move, board}) {
+    command->add_option("BOARD", boardText, "The board")->required();
+  }
+  if (const std::optional<int> status = eng::cli::Parse(app, argc, argv, kUsage)) return *status;
+  const std::string command = app.get_subcommands().front()->get_name();
+  const auto refuse = [&app](const std::string& why) { return eng::cli::Refuse(app, why, kUsage); };
 
   bot::Bot player(options);
   if (command == "classic") {
@@ -145,7 +132,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (!haveBoard) return Usage("no BOARD given");
   if (boardText == "-") {
     boardText.clear();
     std::string line;
@@ -157,7 +143,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const std::optional<board::Grid> grid = ParseBoard(boardText, error);
-  if (!grid) return Usage("BOARD: " + error);
+  if (!grid) return refuse("BOARD: " + error);
 
   if (command == "move") {
     const std::optional<board::Cell> move = player.ChooseMove(*grid);

@@ -6,51 +6,45 @@
 #include <iostream>
 #include <string>
 
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Log.h"
 #include "tools/driver/Driver.h"
 #include "tools/driver/LineReader.h"
 
 namespace {
 
-int Usage(const char* why) {
-  std::fprintf(
-      stderr,
-      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE]\n",
-      why);
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE] [--help] [--version]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   content::GameOptions options;
   std::string script;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--data-dir" && hasValue) {
-      options.dataDir = argv[++i];
-    } else if (arg == "--seed" && hasValue) {
-      auto seed = driver::Driver::ParseInt(argv[++i], 0, 0x7FFFFFFFFFFFFFFFLL);
-      if (!seed) return Usage("--seed takes a whole number >= 0");
-      options.seed = static_cast<uint64_t>(*seed);
-    } else if (arg == "--script" && hasValue) {
-      script = argv[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      return Usage("help");
-    } else {
-      return Usage(("unknown or incomplete option " + arg).c_str());
-    }
-  }
+  CLI::App app(
+      "The game without a window: reads driver commands, one a line, from FILE or standard "
+      "input, and answers each on standard output.",
+      "blockpop-driver");
+  eng::cli::Prepare(app);
+  std::string dataDir;
+  app.add_option("--data-dir", dataDir, "Keep the stores in DIR (default: in memory only)")
+      ->type_name("DIR");
+  app.add_option("--seed", options.seed, "Seed of the game's randomness (default 1)")
+      ->type_name("N")
+      ->check(eng::cli::Whole(0, 0x7FFFFFFFFFFFFFFFLL, "takes a whole number >= 0"));
+  app.add_option("--script", script, "Read the commands from FILE")->type_name("FILE");
+  if (const std::optional<int> status = eng::cli::Parse(app, argc, argv, kUsage)) return *status;
+  if (!dataDir.empty()) options.dataDir = dataDir;
+  const auto refuse = [&app](const std::string& why) { return eng::cli::Refuse(app, why, kUsage); };
   std::ifstream file;
   if (!script.empty()) {
     // A folder opens as a stream that reads as empty: refuse it rather than run nothing.
     struct stat st {};
     if (::stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      return Usage(("the script " + script + " is a folder, not a file of commands").c_str());
+      return refuse("the script " + script + " is a folder, not a file of commands");
     }
     file.open(script);
-    if (!file) return Usage(("cannot open script " + script).c_str());
+    if (!file) return refuse("cannot open script " + script);
   }
   std::istream& in = script.empty() ? std::cin : file;
   std::ios::sync_with_stdio(false);

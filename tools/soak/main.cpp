@@ -9,9 +9,11 @@
 // lines that replay it), 2 for a bad command line.
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "engine/cli/CommandLine.h"
+#include "tools/driver/Driver.h"
 
 #include "tools/soak/Chaos.h"
 #include "tools/soak/Soak.h"
@@ -22,89 +24,70 @@ constexpr const char* kUsage =
     "usage: blockpop-soak [--games N] [--seed S] [--chaos 0-3] [--game I] [--processes N]\n"
     "                     [--shard K/N] [--frame-cap N] [--stage-cap N]\n"
     "                     [--strategy random|greedy|search]\n"
-    "                     [--level 1|2] [--data-dir DIR] [--verbose]\n";
-
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "blockpop-soak: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
-
-std::optional<long long> Int(const char* text, long long lo, long long hi) {
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || v < lo || v > hi) return std::nullopt;
-  return v;
-}
+    "                     [--level 1|2] [--data-dir DIR] [--verbose] [--help] [--version]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using eng::cli::Whole;
   soak::SoakOptions options;
   int only = -1;
   int processes = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--verbose") {
-      options.verbose = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (i + 1 >= argc) return Usage("unknown or incomplete option " + arg);
-    const char* value = argv[++i];
-    if (arg == "--games") {
-      const auto v = Int(value, 0, 100000000);
-      if (!v) return Usage("--games takes a whole number >= 0");
-      options.games = static_cast<int>(*v);
-    } else if (arg == "--seed") {
-      const auto v = Int(value, 0, 0x7FFFFFFFFFFFFFFFLL);
-      if (!v) return Usage("--seed takes a whole number >= 0");
-      options.seed = static_cast<uint64_t>(*v);
-    } else if (arg == "--chaos") {
-      const auto v = Int(value, 0, soak::Chaos::kMaxLevel);
-      if (!v) return Usage("--chaos takes 0, 1, 2 or 3");
-      options.chaos = static_cast<int>(*v);
-    } else if (arg == "--game") {
-      const auto v = Int(value, 0, 100000000);
-      if (!v) return Usage("--game takes a game number >= 0");
-      only = static_cast<int>(*v);
-    } else if (arg == "--frame-cap") {
-      const auto v = Int(value, 1, 10000000);
-      if (!v) return Usage("--frame-cap takes a whole number >= 1");
-      options.frameCap = static_cast<int>(*v);
-    } else if (arg == "--processes") {
-      const auto v = Int(value, 1, 64);
-      if (!v) return Usage("--processes takes 1 to 64");
-      processes = static_cast<int>(*v);
-    } else if (arg == "--stage-cap") {
-      const auto v = Int(value, 1, 1000);
-      if (!v) return Usage("--stage-cap takes a stage from 1 to 1000");
-      options.stageCap = static_cast<int>(*v);
-    } else if (arg == "--shard") {
-      // K/N: the games whose number is K modulo N.
-      const std::string s = value;
-      const size_t slash = s.find('/');
-      const auto n =
-          slash == std::string::npos ? std::nullopt : Int(s.substr(slash + 1).c_str(), 1, 1000);
-      const auto k = n ? Int(s.substr(0, slash).c_str(), 0, *n - 1) : std::nullopt;
-      if (!k) return Usage("--shard takes K/N with 0 <= K < N");
-      options.shard = static_cast<int>(*k);
-      options.shards = static_cast<int>(*n);
-    } else if (arg == "--strategy") {
-      const auto s = bot::Bot::ParseStrategy(value);
-      if (!s) return Usage(std::string("unknown strategy \"") + value + "\"");
-      options.bot.strategy = *s;
-    } else if (arg == "--level") {
-      const auto v = Int(value, 1, 2);
-      if (!v) return Usage("--level takes 1 or 2");
-      options.bot.level = static_cast<int>(*v);
-    } else if (arg == "--data-dir") {
-      options.dataDir = value;
-    } else {
-      return Usage("unknown option " + arg);
-    }
-  }
+  CLI::App app(
+      "Whole games through the driver's commands, the bot choosing the taps, chaos mixed in, "
+      "invariants checked after every frame. Exit status 0 when every game held, 1 when one "
+      "failed (each failure prints the driver lines that replay it), 2 for a bad command line.",
+      "blockpop-soak");
+  eng::cli::Prepare(app);
+  app.add_option("--games", options.games, "Games to play (100)")
+      ->type_name("N")
+      ->check(Whole(0, 100000000, "takes a whole number >= 0"));
+  app.add_option("--seed", options.seed, "Seed of the games (1)")
+      ->type_name("S")
+      ->check(Whole(0, 0x7FFFFFFFFFFFFFFFLL, "takes a whole number >= 0"));
+  app.add_option("--chaos", options.chaos, "Chaos level, 0 to 3 (0)")
+      ->type_name("0-3")
+      ->check(Whole(0, soak::Chaos::kMaxLevel, "takes 0, 1, 2 or 3"));
+  app.add_option("--game", only, "Play only game number I")
+      ->type_name("I")
+      ->check(Whole(0, 100000000, "takes a game number >= 0"));
+  app.add_option("--frame-cap", options.frameCap, "Frames a board may take (20000)")
+      ->type_name("N")
+      ->check(Whole(1, 10000000, "takes a whole number >= 1"));
+  app.add_option("--processes", processes, "Processes sharing the games (1)")
+      ->type_name("N")
+      ->check(Whole(1, 64, "takes 1 to 64"));
+  app.add_option("--stage-cap", options.stageCap, "The Classic stage a run stops at (30)")
+      ->type_name("N")
+      ->check(Whole(1, 1000, "takes a stage from 1 to 1000"));
+  std::string shard, strategy;
+  app.add_option("--shard", shard, "Play the games whose number is K modulo N")
+      ->type_name("K/N")
+      ->check([&options](const std::string& s) -> std::string {
+        const size_t slash = s.find('/');
+        const auto n = slash == std::string::npos
+                           ? std::nullopt
+                           : driver::Driver::ParseInt(s.substr(slash + 1), 1, 1000);
+        const auto k = n ? driver::Driver::ParseInt(s.substr(0, slash), 0, *n - 1) : std::nullopt;
+        if (!k) return "takes K/N with 0 <= K < N";
+        options.shard = static_cast<int>(*k);
+        options.shards = static_cast<int>(*n);
+        return "";
+      });
+  app.add_option("--strategy", strategy, "The bot's strategy (search)")
+      ->type_name("random|greedy|search")
+      ->check([&options](const std::string& v) -> std::string {
+        const auto s = bot::Bot::ParseStrategy(v);
+        if (!s) return "unknown strategy \"" + v + "\"";
+        options.bot.strategy = *s;
+        return "";
+      });
+  app.add_option("--level", options.bot.level, "The search's level, 1 or 2 (1)")
+      ->type_name("1|2")
+      ->check(Whole(1, 2, "takes 1 or 2"));
+  app.add_option("--data-dir", options.dataDir, "Make the games' data folders in DIR")
+      ->type_name("DIR");
+  app.add_flag("--verbose", options.verbose, "Print every game's result");
+  if (const std::optional<int> status = eng::cli::Parse(app, argc, argv, kUsage)) return *status;
   return soak::Soak(options).Run(stdout, only, processes) == 0 ? 0 : 1;
 }

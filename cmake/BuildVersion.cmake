@@ -1,0 +1,37 @@
+# Writes BuildVersion.h: the project's version, and the commit when the sources are a git
+# checkout. Run at every build (cmake -P), it rewrites the header only when the text changes,
+# so a build without a new commit recompiles nothing.
+#   -DSRC=<source folder> -DOUT=<header> -DVERSION=<x.y.z>
+set(commit "")
+find_program(GIT git)
+if(GIT AND EXISTS "${SRC}/.git")
+  execute_process(COMMAND "${GIT}" -C "${SRC}" rev-parse --short=10 HEAD
+    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    set(commit "")
+  else()
+    execute_process(COMMAND "${GIT}" -C "${SRC}" diff --quiet HEAD --
+      RESULT_VARIABLE dirty ERROR_QUIET)
+    if(dirty)
+      string(APPEND commit "-dirty")
+    endif()
+  endif()
+endif()
+if(commit)
+  set(full "${VERSION} (git ${commit})")
+else()
+  set(full "${VERSION}")
+endif()
+set(text "// Made by cmake/BuildVersion.cmake at build time.\n#pragma once\n\n")
+string(APPEND text "// The release, as the package and the title scene name it.\n")
+string(APPEND text "#define BP_VERSION \"${VERSION}\"\n")
+string(APPEND text "// The release and, built from a git checkout, its commit.\n")
+string(APPEND text "#define BP_VERSION_FULL \"${full}\"\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+else()
+  set(old "")
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+endif()
