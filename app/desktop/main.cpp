@@ -81,9 +81,10 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 
 // The command line into `o`; nullopt to go on, else the exit status (help, version, mistake).
 std::optional<int> Parse(int argc, char** argv, Options& o) {
-  CLI::App app("A casual block-popping puzzle game: pop groups of two or more blocks of one "
-               "colour, reach each stage's target.",
-               "blockpop");
+  CLI::App app(
+      "A casual block-popping puzzle game: pop groups of two or more blocks of one "
+      "colour, reach each stage's target.",
+      "blockpop");
   eng::cli::Prepare(app);
   app.footer(
       "Keys: F11 or Alt+Enter switch full screen (remembered), Escape or Backspace goes back, "
@@ -121,26 +122,22 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       });
   app.add_flag("--continue", o.continueRun, "With --mode classic: continue the saved run");
   app.add_flag("--showcase", o.showcase, "Open the art showcase");
-  app.add_option("--games-screen", o.gamesScreen,
-                 "Open the game-services screen once signed in")
+  app.add_option("--games-screen", o.gamesScreen, "Open the game-services screen once signed in")
       ->type_name("leaderboards|achievements")
       ->check([](const std::string& v) -> std::string {
         if (v == "leaderboards" || v == "achievements") return "";
         return "is leaderboards or achievements (got \"" + v + "\")";
       });
-  CLI::Option* frames =
-      app.add_option("--frames", o.frames, "Run N frames, then end")
-          ->type_name("N")
-          ->check([](const std::string& v) -> std::string {
-            long n = 0;
-            if (ParseWhole(v, n) && n >= 1 && n <= 1000000) return "";
-            return "wants a count from 1 to 1000000 (got \"" + v + "\")";
-          });
+  CLI::Option* frames = app.add_option("--frames", o.frames, "Run N frames, then end")
+                            ->type_name("N")
+                            ->check([](const std::string& v) -> std::string {
+                              long n = 0;
+                              if (ParseWhole(v, n) && n >= 1 && n <= 1000000) return "";
+                              return "wants a count from 1 to 1000000 (got \"" + v + "\")";
+                            });
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE (PNG)")
       ->type_name("FILE")
-      ->check([](const std::string& v) {
-        return v.empty() ? "needs a file name" : "";
-      })
+      ->check([](const std::string& v) { return v.empty() ? "needs a file name" : ""; })
       ->needs(frames);
   if (auto status = eng::cli::Parse(app, argc, argv, kUsage)) return status;
   if (!dataDir.empty()) o.dataDir = std::filesystem::path(dataDir);

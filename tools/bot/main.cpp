@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "board/BoardRules.h"
-#include "engine/cli/CommandLine.h"
 #include "board/search/Bot.h"
+#include "engine/cli/CommandLine.h"
 #include "tools/bot/BoardRun.h"
 #include "tools/bot/ClassicRun.h"
 
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
         ->type_name("NAME")
         ->transform(CLI::Validator(
             [](std::string& v) -> std::string {
-          const auto s = bot::Bot::ParseStrategy(v);
-          if (!s) return "unknown strategy \"" + v + "\"";
-          v = std::to_string(static_cast<int>(*s));
-          return "";
-        },
+              const auto s = bot::Bot::ParseStrategy(v);
+              if (!s) return "unknown strategy \"" + v + "\"";
+              v = std::to_string(static_cast<int>(*s));
+              return "";
+            },
             "", "strategy"));
     command->add_option("--level", options.level, "The search's level, 1 or 2 (1)")
         ->type_name("1|2")
