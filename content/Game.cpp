@@ -18,10 +18,10 @@ namespace content {
 
 void StartGame(const GameOptions& options) {
   eng::Random::Seed(options.seed);
-  eng::Prefs::Open(options.dataDir);
+  eng::Prefs::Open(options.dataDir, options.configDir);
   eng::Audio& audio = eng::Audio::Get();
   RegisterSounds(audio);
-  const auto& dir = eng::Prefs::dataDir();
+  const auto& dir = eng::Prefs::configDir();
   audio.LoadSettings(dir ? std::optional<std::filesystem::path>(*dir / "audio.json")
                          : std::nullopt);
   RegisterScenes();

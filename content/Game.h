@@ -12,6 +12,8 @@ namespace content {
 struct GameOptions {
   // nullopt: stores in memory only.
   std::optional<std::filesystem::path> dataDir;
+  // The settings (prefs.json, audio.json, consent.txt); nullopt: in `dataDir`.
+  std::optional<std::filesystem::path> configDir;
   uint64_t seed = 1;
   // The build index of the scene loaded first: 0 the title scene; the window opens the play
   // scene (1) until the title scene exists, or the showcase. An unknown index loads 0.

@@ -23,8 +23,9 @@ bool GameApp::Init(const GameOptions& options, eng::Backend& backend) {
     sdk::GameServices::Install(_games.get());
   }
   if (options.localPlatform) {
-    // Its consent choice lives beside the stores, in the player's data folder.
-    _platform = std::make_unique<sdk::LocalPlatform>(options.dataDir, options.wakeMainLoop);
+    // Its consent choice is a setting, beside the settings store.
+    _platform = std::make_unique<sdk::LocalPlatform>(
+        options.configDir ? options.configDir : options.dataDir, options.wakeMainLoop);
     _platform->Install();
   }
   StartGame(options);

@@ -28,6 +28,7 @@
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
 #include "engine/desktop/OpenAlDevice.h"
+#include "engine/prefs/OldFiles.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "play/GameModes.h"
@@ -276,6 +277,9 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = Parse(argc, argv, o)) return *status;
   std::string error;
   WatchEndSignals();
+  // Settings, cache and data each in their XDG folder, or all in --data-dir.
+  const eng::PlayerFolders folders =
+      o.dataDir ? eng::PlayerFolders::OneFolder(*o.dataDir) : eng::PlayerFolders::FromEnvironment();
 
   // Shown lines go to stderr; --verbose prints every line, even after the game turns its log
   // off.
@@ -285,6 +289,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s %.*s\n", level == eng::LogLevel::Error ? "[error]" : "[info]",
                  static_cast<int>(text.size()), text.data());
   });
+  // Files an earlier version kept in the data folder go where they belong (once).
+  if (!o.dataDir) eng::MoveToPlayerFolders(folders);
 
   // Mesa's software rasterizer (the GL of machines without a GPU, and of Xvfb) spends more
   // on handing a phone-sized frame to its worker threads than on drawing it: one thread
@@ -318,9 +324,7 @@ int main(int argc, char** argv) {
   window.fullscreen = o.fullscreen;
   // Never larger than the screen, whatever size was asked for.
   window.fitToMonitor = true;
-  if (const auto dir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir()) {
-    window.programCache = *dir / "gl-program.bin";
-  }
+  if (folders.cache) window.programCache = *folders.cache / "gl-program.bin";
   const bool opened = backend.Open(window, error);
   warm.join();
   if (!opened) {
@@ -343,7 +347,8 @@ int main(int argc, char** argv) {
   if (sound) eng::Audio::Get().SetDevice(std::move(sound));
 
   content::GameOptions game;
-  game.dataDir = o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
+  game.dataDir = folders.data;
+  game.configDir = folders.config;
   game.seed = o.seedGiven ? o.seed : ClockSeed();
   // The title scene, unless a mode asks for the play scene straight away.
   game.firstScene = firstScene;
