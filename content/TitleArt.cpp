@@ -33,10 +33,11 @@ constexpr Color kInk = Hex(0x1C2150);
 
 // ---- The name: each letter a block, outlined in ink with a white rim ----
 
-void DrawLogo(Paint& p) {
-  static constexpr const char* kName = "BLOCKPOP";
+}  // namespace
+
+void PaintLettering(Paint& p, std::string_view text, const int* colors) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
-  const StrokeText strokes(kName, 1.6f, 1.45f);
+  const StrokeText strokes(text, 1.6f, 1.45f);
   const float margin = 0.16f * h;
   const FittedText fitted(strokes, {w * 0.5f, h * 0.46f}, w - 2 * margin, h - 2.4f * margin);
   const float u = fitted.scale();
@@ -51,17 +52,24 @@ void DrawLogo(Paint& p) {
   p.Fill([&](Pt q) { return d(q) - rimIn; }, Solid({1, 1, 1, 1}));
   // Each letter filled with the colour of a block, in turn, by its share of the width.
   const float left = fitted.left(), right = fitted.right();
-  static constexpr int kOrder[8] = {0, 3, 4, 1, 2, 3, 0, 4};
+  const int letters = std::max(1, static_cast<int>(text.size()));
   p.Fill(d, [&](Pt q) {
     const float t = Clamp01((q.x - left) / std::max(1.0f, right - left));
-    const int letter = std::min(7, static_cast<int>(t * 8));
-    const Color base = BlockColor(kOrder[letter]);
+    const int letter = std::min(letters - 1, static_cast<int>(t * static_cast<float>(letters)));
+    const Color base = BlockColor(colors[letter]);
     return Mix(Lighter(base, 0.25f), Darker(base, 0.15f),
                Clamp01((q.y - fitted.top()) / std::max(1.0f, fitted.bottom() - fitted.top())));
   });
   const float mid = (fitted.top() + fitted.bottom()) * 0.5f - 0.04f * h;
   p.Fill([&](Pt q) { return sdf::Intersect(d(q) + 0.3f * u, q.y - mid); }, Solid({1, 1, 1, 0.30f}),
          1.5f);
+}
+
+namespace {
+
+void DrawLogo(Paint& p) {
+  static constexpr int kOrder[8] = {0, 3, 4, 1, 2, 3, 0, 4};
+  PaintLettering(p, "BLOCKPOP", kOrder);
 }
 
 // ---- Mode plates ----

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <string_view>
+
 namespace eng {
 class Sprite;
 }
 
 // The title scene's pictures (and the settings popup's), made by code like the rest of the
 // art: pixels are generated on first draw.
+namespace content {
+class Paint;
+}
+
 namespace content::title_art {
+
+// Letters as the logo has them, fitted to `p`: each a block, outlined in ink with a white
+// rim, filled with the block colours `colors` (one per letter, kBlockColors of art) in turn.
+void PaintLettering(Paint& p, std::string_view text, const int* colors);
 
 // The game's name in chunky letters, each in a block colour.
 const eng::Sprite* Logo();

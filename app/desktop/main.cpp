@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/AppIcon.h"
 #include "content/Art.h"
 #include "content/GameApp.h"
 #include "content/Showcase.h"
@@ -43,6 +44,9 @@
 #pragma GCC diagnostic pop
 
 namespace {
+
+// The plain store's key of the full-screen setting: 1 full screen, else windowed.
+constexpr const char* kPrefFullScreen = "Pref_FullScreen";
 
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
@@ -313,10 +317,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<eng::AudioDevice> sound;
   std::vector<const eng::Sprite*> warmed;
   const int firstScene = o.showcase ? content::kShowcaseScene : o.modeGiven ? 1 : 0;
-  std::thread warm([&fonts, &sound, &warmed, firstScene, mode = o.mode] {
+  std::vector<eng::GlfwBackend::IconImage> icons;
+  std::thread warm([&fonts, &sound, &warmed, &icons, firstScene, mode = o.mode] {
     sound = eng::OpenOpenAlDevice();
     warmed = WarmPictures(firstScene, mode);
     fonts = std::make_unique<eng::FontAtlas>();
+    // The window's icon: the menu entry's picture, painted once small and scaled down.
+    for (const int size : {128, 64, 48, 32, 16}) {
+      icons.push_back({size, content::app_icon::Pixels(size, 128)});
+    }
   });
   eng::WindowOptions window;
   window.width = o.width;
@@ -332,6 +341,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   backend.renderer().AdoptFonts(std::move(fonts));
+  backend.SetIcon(icons);
   // Start-up timing: the moment the first frame is on screen, on the realtime clock.
   if (const char* stamp = std::getenv("BLOCKPOP_FIRST_FRAME_STAMP"); stamp && *stamp) {
     backend.onFirstPresent = [] {
@@ -360,6 +370,16 @@ int main(int argc, char** argv) {
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());
+  // Full screen is the player's setting: F11 or Alt+Enter switches it, the next start keeps
+  // it (--fullscreen, or a screenshot's fixed size, decides for one run).
+  if (!o.fullscreen && o.screenshot.empty() &&
+      eng::Prefs::plain().GetInt(kPrefFullScreen, 0) != 0) {
+    backend.SetFullscreen(true);
+  }
+  backend.onFullscreenToggled = [](bool on) {
+    eng::Prefs::plain().SetInt(kPrefFullScreen, on ? 1 : 0);
+    eng::Prefs::plain().Save();
+  };
   RunWindowLoop(app, backend, o, warmed);
   int status = 0;
   if (!o.screenshot.empty()) {

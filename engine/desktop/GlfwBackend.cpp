@@ -49,6 +49,14 @@ struct GlfwCallbacks {
     Self(w)->_input.OnPrimaryRelease(x, y);
   }
   static void Key(GLFWwindow* w, int key, int, int action, int mods) {
+    // Full screen and back: F11, or Alt+Enter.
+    const bool enter = key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER;
+    if (action == GLFW_PRESS && (key == GLFW_KEY_F11 || (enter && (mods & GLFW_MOD_ALT)))) {
+      GlfwBackend* self = Self(w);
+      self->SetFullscreen(!self->fullscreen());
+      if (self->onFullscreenToggled) self->onFullscreenToggled(self->fullscreen());
+      return;
+    }
     if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE)) {
       Self(w)->_input.OnBackKey();
       return;
@@ -371,6 +379,50 @@ void GlfwBackend::ReapChildren() {
     }
     return true;
   });
+}
+
+void GlfwBackend::SetIcon(const std::vector<IconImage>& images) {
+  if (!_window || images.empty()) return;
+  std::vector<GLFWimage> list;
+  for (const IconImage& i : images) {
+    if (i.size <= 0 || i.rgba.size() != static_cast<size_t>(i.size) * i.size * 4) continue;
+    list.push_back({i.size, i.size, const_cast<unsigned char*>(i.rgba.data())});
+  }
+  if (!list.empty()) glfwSetWindowIcon(_window, static_cast<int>(list.size()), list.data());
+}
+
+bool GlfwBackend::fullscreen() const { return _window && glfwGetWindowMonitor(_window); }
+
+void GlfwBackend::SetFullscreen(bool on) {
+  if (!_window || on == fullscreen()) return;
+  if (on) {
+    glfwGetWindowPos(_window, &_windowedX, &_windowedY);
+    glfwGetWindowSize(_window, &_windowedW, &_windowedH);
+    // The monitor the window is mostly on (the primary one when that is unclear).
+    GLFWmonitor* best = glfwGetPrimaryMonitor();
+    int count = 0, bestArea = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+      int mx = 0, my = 0;
+      glfwGetMonitorPos(monitors[i], &mx, &my);
+      const GLFWvidmode* m = glfwGetVideoMode(monitors[i]);
+      if (!m) continue;
+      const int w = std::min(_windowedX + _windowedW, mx + m->width) - std::max(_windowedX, mx);
+      const int h = std::min(_windowedY + _windowedH, my + m->height) - std::max(_windowedY, my);
+      if (w > 0 && h > 0 && w * h > bestArea) best = monitors[i], bestArea = w * h;
+    }
+    const GLFWvidmode* mode = best ? glfwGetVideoMode(best) : nullptr;
+    if (!mode) return;
+    glfwSetWindowMonitor(_window, best, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    const int w = _windowedW > 0 ? _windowedW : 540, h = _windowedH > 0 ? _windowedH : 960;
+    glfwSetWindowMonitor(_window, nullptr, _windowedX, _windowedY, w, h, GLFW_DONT_CARE);
+  }
+  // The new size shows from the next frame; the picture kept is of the old one.
+  _redraw = true;
+  _damage.Invalidate();
+  UpdateSizes();
+  Log::Info(std::string("window: ") + (on ? "full screen" : "windowed"));
 }
 
 void GlfwBackend::Quit() {

@@ -92,6 +92,19 @@ class GlfwBackend : public Backend {
   // Called once, right after the first frame is on screen.
   std::function<void()> onFirstPresent;
 
+  // The window's icon, at the sizes given (straight RGBA rows top to bottom, each `size`
+  // pixels square); the window manager picks the one it needs.
+  struct IconImage {
+    int size = 0;
+    std::vector<uint8_t> rgba;
+  };
+  void SetIcon(const std::vector<IconImage>& images);
+  // Full screen on the window's monitor, or back to the window as it was.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  // Called after the player switched full screen (F11, Alt+Enter), with the new state.
+  std::function<void(bool)> onFullscreenToggled;
+
   GlRenderer& renderer() { return *_renderer; }
   GLFWwindow* window() const { return _window; }
   int framesDrawn() const { return _framesDrawn; }
@@ -114,6 +127,8 @@ class GlfwBackend : public Backend {
   WindowInput _input;
   const Engine* _engine = nullptr;
   int _fbW = 0, _fbH = 0;
+  // The window's place and size before it went full screen.
+  int _windowedX = 0, _windowedY = 0, _windowedW = 0, _windowedH = 0;
   int _refreshHz = 60;
   double _period = 1.0 / 60;
   float _fixedStep = 0;

@@ -297,6 +297,9 @@ int WindowSurface::BeginFrame(int w, int h) {
       // The window's own back buffer, never swapped, keeps the picture: no second one.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (_w != w || _h != h) {
+        // Resized (full screen, say): the driver sizes the back buffer anew only at a swap.
+        // One swap shows the old picture once more; the frame drawn next is whole.
+        if (_w != 0) glfwSwapBuffers(_window);
         _w = w;
         _h = h;
         _fresh = true;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // An earlier version's data folder: the settings and the GL program beside the scores.
 const std::map<std::string, std::string> kOld = {
-    {"prefs.json", "{\"fullscreen\":1}"}, {"audio.json", "{\"buses\":{\"Bgm\":0.5}}"},
+    {"prefs.json", "{\"Pref_FullScreen\":1}"}, {"audio.json", "{\"buses\":{\"Bgm\":0.5}}"},
     {"consent.txt", "declined\n"},        {"gl-program.bin", std::string(70000, '\x7f')},
     {"secure.json", "{\"scores\":true}"},
 };
@@ -77,17 +77,17 @@ TEST_F(OldFilesTest, SettingsAndCacheMoveOnceWithOneInfoLine) {
 
   // The game then reads its settings from the new folder.
   eng::Prefs::Open(folders.data, folders.config);
-  EXPECT_EQ(eng::Prefs::plain().GetInt("fullscreen", 0), 1);
+  EXPECT_EQ(eng::Prefs::plain().GetInt("Pref_FullScreen", 0), 1);
   EXPECT_EQ(*eng::Prefs::configDir(), fs::absolute(*folders.config));
   eng::Prefs::Open(std::nullopt);
 }
 
 TEST_F(OldFilesTest, ANewerFileInTheNewPlaceWinsAndTheOldOneIsKept) {
   fs::create_directories(*folders.config);
-  WriteRaw(*folders.config / "prefs.json", "{\"fullscreen\":0}");
+  WriteRaw(*folders.config / "prefs.json", "{\"Pref_FullScreen\":0}");
   const std::vector<std::string> moved = eng::MoveOldFiles(*folders.data, Files());
   EXPECT_EQ(moved, (std::vector<std::string>{"audio.json", "consent.txt", "gl-program.bin"}));
-  EXPECT_EQ(ReadRaw(*folders.config / "prefs.json"), "{\"fullscreen\":0}");
+  EXPECT_EQ(ReadRaw(*folders.config / "prefs.json"), "{\"Pref_FullScreen\":0}");
   EXPECT_EQ(ReadRaw(*folders.data / "prefs.json"), kOld.at("prefs.json"));
 }
 
