@@ -6,7 +6,8 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
 .PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
-	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility
+	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility \
+	install uninstall package test-package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -113,3 +114,25 @@ format-check:
 
 tidy: build-release web
 	@bash scripts/tidy.sh
+
+# The game, its menu entry, icons, metainfo, man page and licence files under PREFIX (the
+# developer tools too with TOOLS=1); `make uninstall PREFIX=...` removes what it put there.
+PREFIX ?= /usr/local
+install: build-release
+	cmake --install build/release --prefix $(PREFIX)
+	$(if $(TOOLS),cmake --install build/release --prefix $(PREFIX) --component tools)
+
+uninstall:
+	@test -f build/release/install_manifest.txt || { echo "nothing installed from build/release"; exit 1; }
+	xargs -d '\n' rm -fv < build/release/install_manifest.txt
+
+# The Debian package, build/release/package/blockpop_<version>_<arch>.deb, checked by lintian.
+package: build-release
+	rm -f build/release/package/*.deb
+	cd build/release && cpack -G DEB >/dev/null
+	lintian --fail-on error,warning build/release/package/blockpop_*.deb
+
+# The package installed with apt into a fresh Debian root made for the test, and the game
+# run there (see scripts/package-test.sh).
+test-package: package
+	bash scripts/package-test.sh build/release/package

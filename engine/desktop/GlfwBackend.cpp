@@ -157,6 +157,8 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, options.windowClass.c_str());
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.windowClass.c_str());
 
   GLFWmonitor* monitor = glfwGetPrimaryMonitor();
   int w = options.width, h = options.height;

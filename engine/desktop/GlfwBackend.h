@@ -26,6 +26,9 @@ struct WindowOptions {
   // Shrink a window taller or wider than the monitor's work area, keeping its shape.
   bool fitToMonitor = true;
   std::string title = "blockpop";
+  // The window's class on X (WM_CLASS), which the menu entry's StartupWMClass names, so that
+  // docks and task bars show the entry's icon and name for the window.
+  std::string windowClass = "blockpop";
   // How frames reach the window; Auto picks the cheapest that keeps the last picture.
   PresentMode present = PresentMode::Auto;
   // Where the drawing program is kept between runs, to skip building it (none: not kept).
