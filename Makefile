@@ -54,6 +54,7 @@ test: layers build-release build-debug format-check web
 	$(MAKE) --no-print-directory soak-sanitizers
 	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory test-package
 
 # The fuzz targets (clang, libFuzzer) for FUZZ_SECONDS each; see scripts/fuzz.sh.
 fuzz: deps

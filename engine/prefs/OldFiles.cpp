@@ -139,15 +139,20 @@ void MoveToPlayerFolders(const PlayerFolders& folders) {
   const fs::path& from = *folders.data;
   std::error_code ec;
   if (!fs::is_directory(from, ec)) return;
-  const std::vector<std::string> moved = MoveOldFiles(from, {{"prefs.json", *folders.config},
-                                                             {"audio.json", *folders.config},
-                                                             {"consent.txt", *folders.config},
-                                                             {"gl-program.bin", *folders.cache}});
-  if (moved.empty()) return;
-  std::string names;
-  for (const std::string& n : moved) names += (names.empty() ? "" : ", ") + n;
-  Log::Info("prefs: moved " + names + " from " + from.string() + " to " + folders.config->string() +
-            " (settings) and " + folders.cache->string() + " (cache)");
+  const std::vector<std::string> settings = MoveOldFiles(from, {{"prefs.json", *folders.config},
+                                                                {"audio.json", *folders.config},
+                                                                {"consent.txt", *folders.config}});
+  const std::vector<std::string> cache = MoveOldFiles(from, {{"gl-program.bin", *folders.cache}});
+  if (settings.empty() && cache.empty()) return;
+  const auto list = [](const std::vector<std::string>& names, const fs::path& to) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text + " to " + to.string();
+  };
+  std::string line = "prefs: moved ";
+  if (!settings.empty()) line += list(settings, *folders.config);
+  if (!cache.empty()) line += (settings.empty() ? "" : "; ") + list(cache, *folders.cache);
+  Log::Info(line + " (from " + from.string() + ", where an earlier version kept them)");
 }
 
 }  // namespace eng

@@ -282,6 +282,17 @@ TEST(Screenshot, NoDisplayIsAClearErrorNotACrash) {
   EXPECT_NE(r.err.find("blockpop: cannot open a display"), std::string::npos) << r.err;
 }
 
+TEST(Screenshot, HelpAndVersionNeedNoDisplayAndExitZero) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const RunResult help = RunGame({"--help"}, dir, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_TRUE(help.exited);
+  EXPECT_EQ(help.status, 0) << help.err;
+  const RunResult version = RunGame({"--version"}, dir, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_TRUE(version.exited);
+  EXPECT_EQ(version.status, 0) << version.err;
+}
+
 TEST(Screenshot, BadOptionsAreRefusedWithUsage) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());

@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 
 // An earlier version's data folder: the settings and the GL program beside the scores.
 const std::map<std::string, std::string> kOld = {
-    {"prefs.json", "{\"Pref_FullScreen\":1}"}, {"audio.json", "{\"buses\":{\"Bgm\":0.5}}"},
-    {"consent.txt", "declined\n"},        {"gl-program.bin", std::string(70000, '\x7f')},
+    {"prefs.json", "{\"Pref_FullScreen\":1}"},
+    {"audio.json", "{\"buses\":{\"Bgm\":0.5}}"},
+    {"consent.txt", "declined\n"},
+    {"gl-program.bin", std::string(70000, '\x7f')},
     {"secure.json", "{\"scores\":true}"},
 };
 
@@ -70,8 +72,10 @@ TEST_F(OldFilesTest, SettingsAndCacheMoveOnceWithOneInfoLine) {
   eng::MoveToPlayerFolders(folders);  // nothing left to move: silent
   eng::Log::RemoveSink(s);
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_NE(infos[0].find("moved prefs.json, audio.json, consent.txt, gl-program.bin"),
-            std::string::npos)
+  EXPECT_NE(
+      infos[0].find("moved prefs.json, audio.json, consent.txt to " + folders.config->string() +
+                    "; gl-program.bin to " + folders.cache->string()),
+      std::string::npos)
       << infos[0];
   EXPECT_TRUE(errors.empty());
 
