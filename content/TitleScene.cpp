@@ -1,5 +1,7 @@
 #include "content/TitleScene.h"
 
+#include "BuildVersion.h"
+
 #include <string>
 #include <vector>
 
@@ -153,6 +155,9 @@ void BuildTitleScene() {
   fit->quit = kit::MakeButton("QuitButton", canvas, {0, 0, 0}, art::ButtonStyle::Grey, kQuitSize,
                               "QUIT", "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
                   ->gameObject();
+  // The release, small under QUIT (it moves with it in every layout).
+  kit::TextObject("versionText", fit->quit.get(), {0, -92, 0}, "blockpop " BP_VERSION, 30,
+                  eng::Color{kit::kShadow.r, kit::kShadow.g, kit::kShadow.b, 0.75f}, {420, 40});
   fit->stats = IconButton("StatisticsButton", canvas, Icon::Statistics, "OnStatisticsButton",
                           Call(main, &TitleMain::OnStatisticsButton))
                    ->gameObject();
