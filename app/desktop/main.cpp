@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -272,7 +273,8 @@ void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Optio
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A fault in setting up the command line (a programming mistake) or out of memory: one line.
+int main(int argc, char** argv) try {
   // During start-up large blocks go back to the system when freed, rather than staying in the
   // heap: start-up paints and converts pictures in blocks it never needs again. (The window
   // loop changes this once the first scene rests.)
@@ -393,4 +395,7 @@ int main(int argc, char** argv) {
   backend.AttachEngine(nullptr);
   app.Shutdown();
   return status;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "blockpop: %s\n", e.what());
+  return 1;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ std::optional<board::Grid> ParseBoard(std::string text, std::string& error) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A fault in setting up the command line (a programming mistake) or out of memory: one line.
+int main(int argc, char** argv) try {
   using eng::cli::Whole;
   bot::BotOptions options;
   options.strategy = bot::Strategy::Search;
@@ -174,4 +176,7 @@ int main(int argc, char** argv) {
   std::printf("board %s: points %d bonus %d total %d moves %d left %d\n",
               bot::Bot::StrategyName(options.strategy), points, bonus, points + bonus, moves, left);
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "blockpop-bot: %s\n", e.what());
+  return 1;
 }

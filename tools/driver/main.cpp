@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,7 +19,8 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A fault in setting up the command line (a programming mistake) or out of memory: one line.
+int main(int argc, char** argv) try {
   content::GameOptions options;
   std::string script;
   CLI::App app(
@@ -63,4 +65,7 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "blockpop-driver: %s\n", e.what());
+  return 1;
 }

@@ -9,6 +9,7 @@
 // lines that replay it), 2 for a bad command line.
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A fault in setting up the command line (a programming mistake) or out of memory: one line.
+int main(int argc, char** argv) try {
   using eng::cli::Whole;
   soak::SoakOptions options;
   int only = -1;
@@ -90,4 +92,7 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", options.verbose, "Print every game's result");
   if (const std::optional<int> status = eng::cli::Parse(app, argc, argv, kUsage)) return *status;
   return soak::Soak(options).Run(stdout, only, processes) == 0 ? 0 : 1;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "blockpop-soak: %s\n", e.what());
+  return 1;
 }
