@@ -25,9 +25,25 @@ fail() { echo "package-test: $*"; exit 1; }
 # runs as a player would, an ordinary user (nobody) with the users' PATH of Debian.
 player="chroot --userspec=nobody:nogroup \"\$1\" env HOME=/tmp/player LANG=C.UTF-8 \
   PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+# MENU_SHOTS=1: also screenshots of the installed menu entry as a launcher menu shows it
+# (rofi's application list, in a private X server whose screen is a file), at icon sizes 48
+# and 256: menu-48.png, menu-256.png. Off by default: it adds a launcher to the root.
+extra=() menu=()
+if [ "${MENU_SHOTS:-0}" = 1 ]; then
+  extra=(--include=rofi,hicolor-icon-theme)
+  for s in 48 256; do
+    menu+=(--customize-hook="$player sh -c 'mkdir -p /tmp/fb$s && \
+      (Xvfb :$s -screen 0 900x$((s + 140))x24 -fbdir /tmp/fb$s -nolisten tcp & echo \$! > /tmp/xvfb$s) \
+      && sleep 2 && (DISPLAY=:$s rofi -show drun -show-icons -filter blockpop -no-lazy-grab \
+      -theme-str \"window {width: 880px;} element-icon {size: ${s}px;} listview {lines: 1;}\" & \
+      echo \$! > /tmp/rofi$s) && sleep 4 && cp /tmp/fb$s/Xvfb_screen0 /tmp/menu-$s.xwd; \
+      kill \$(cat /tmp/rofi$s) \$(cat /tmp/xvfb$s)'" --customize-hook="copy-out /tmp/menu-$s.xwd '$out'")
+  done
+fi
+
 echo "package-test: installing $name into a fresh $suite root"
 start=$(date +%s)
-mmdebstrap --quiet --variant=apt --include=xvfb,xauth \
+mmdebstrap --quiet --variant=apt --include=xvfb,xauth "${extra[@]}" \
   --customize-hook="copy-in '$deb' /tmp" \
   --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
       --no-install-suggests /tmp/$name > '$out/apt.txt' 2>&1" \
@@ -44,7 +60,7 @@ mmdebstrap --quiet --variant=apt --include=xvfb,xauth \
   --customize-hook="icon=\$(sed -n 's/^Icon=//p' \"\$1\"/usr/share/applications/*.desktop); \
       for s in 48 256; do cp \"\$1/usr/share/icons/hicolor/\${s}x\${s}/apps/\$icon.png\" \
       '$out/menu-icon-'\$s.png; done" \
-  "$suite" /dev/null
+  "${menu[@]}" "$suite" /dev/null
 echo "package-test: root made, package installed and run in $(( $(date +%s) - start )) s"
 
 grep -q '^/usr/games/blockpop$' "$out/which.txt" || fail "blockpop is not /usr/games/blockpop: $(cat "$out/which.txt")"
@@ -75,4 +91,7 @@ cmake --install build/release --prefix "$prefix" > /dev/null
 (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) > "$out/install-files.txt"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort > "$out/package-files.txt"
 diff "$out/package-files.txt" "$out/install-files.txt" || fail "make install and the package differ"
+for s in 48 256; do
+  if [ -f "$out/menu-$s.xwd" ]; then convert "xwd:$out/menu-$s.xwd" "$out/menu-$s.png"; fi
+done
 echo "package-test: ok ($(wc -l < "$out/package-files.txt") files; results in $out)"
