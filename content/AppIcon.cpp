@@ -51,7 +51,11 @@ std::vector<uint8_t> ScaleDown(const std::vector<uint8_t>& rgba, int from, int t
 
 std::vector<uint8_t> Pixels(int size, int paintSize) {
   size = std::max(size, 1);
-  paintSize = std::max(paintSize, size);
+  return PixelsAt({size}, std::max(paintSize, size)).front();
+}
+
+std::vector<std::vector<uint8_t>> PixelsAt(const std::vector<int>& sizes, int paintSize) {
+  paintSize = std::max(paintSize, 1);
   Paint p(paintSize, paintSize);
   const float s = static_cast<float>(paintSize);
   const Pt c = p.centre();
@@ -73,7 +77,12 @@ std::vector<uint8_t> Pixels(int size, int paintSize) {
   for (int y = 0; y < paintSize; ++y) {
     std::copy_n(&bottomUp[static_cast<size_t>(paintSize - 1 - y) * row], row, &rgba[y * row]);
   }
-  return paintSize == size ? rgba : ScaleDown(rgba, paintSize, size);
+  std::vector<std::vector<uint8_t>> out;
+  for (const int size : sizes) {
+    const int n = std::clamp(size, 1, paintSize);
+    out.push_back(n == paintSize ? rgba : ScaleDown(rgba, paintSize, n));
+  }
+  return out;
 }
 
 }  // namespace content::app_icon

@@ -11,5 +11,7 @@ namespace content::app_icon {
 // pixels square (at least `size`) and scaled down by area, so that every size shows the same
 // picture. 512 is the largest size the menus use.
 std::vector<uint8_t> Pixels(int size, int paintSize = 512);
+// The same at each of `sizes` (each at most `paintSize`), painted once.
+std::vector<std::vector<uint8_t>> PixelsAt(const std::vector<int>& sizes, int paintSize);
 
 }  // namespace content::app_icon

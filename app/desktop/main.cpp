@@ -325,9 +325,9 @@ int main(int argc, char** argv) try {
     warmed = WarmPictures(firstScene, mode);
     fonts = std::make_unique<eng::FontAtlas>();
     // The window's icon: the menu entry's picture, painted once small and scaled down.
-    for (const int size : {128, 64, 48, 32, 16}) {
-      icons.push_back({size, content::app_icon::Pixels(size, 128)});
-    }
+    const std::vector<int> sizes = {128, 64, 48, 32, 16};
+    std::vector<std::vector<uint8_t>> pixels = content::app_icon::PixelsAt(sizes, 128);
+    for (size_t i = 0; i < sizes.size(); ++i) icons.push_back({sizes[i], std::move(pixels[i])});
   });
   eng::WindowOptions window;
   window.width = o.width;

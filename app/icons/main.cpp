@@ -1,6 +1,7 @@
 // blockpop-icons OUT_DIR [SIZE...]: the application icon, painted by the game's own art, as
 // OUT_DIR/<size>x<size>/apps/blockpop.png for each size (default: the hicolor sizes 16-512).
 // Run by the build; the install rules put the folders into share/icons/hicolor.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,12 +35,16 @@ int main(int argc, char** argv) {
     }
     sizes.push_back(static_cast<int>(n));
   }
-  for (const int size : sizes) {
+  int largest = 512;
+  for (const int size : sizes) largest = std::max(largest, size);
+  const std::vector<std::vector<uint8_t>> pictures = content::app_icon::PixelsAt(sizes, largest);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const int size = sizes[i];
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     const std::filesystem::path dir = out / name / "apps";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::vector<uint8_t> rgba = content::app_icon::Pixels(size, std::max(size, 512));
+    const std::vector<uint8_t>& rgba = pictures[i];
     const std::string file = (dir / "blockpop.png").string();
     if (stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4) == 0) {
       std::fprintf(stderr, "blockpop-icons: cannot write %s\n", file.c_str());
