@@ -124,8 +124,9 @@ install: build-release
 	$(if $(TOOLS),cmake --install build/release --prefix $(PREFIX) --component tools)
 
 uninstall:
-	@test -f build/release/install_manifest.txt || { echo "nothing installed from build/release"; exit 1; }
-	xargs -d '\n' rm -fv < build/release/install_manifest.txt
+	@ls build/release/install_manifest*.txt >/dev/null 2>&1 || { echo "nothing installed from build/release"; exit 1; }
+	awk 1 build/release/install_manifest*.txt | xargs -d '\n' rm -fv
+	rm -f build/release/install_manifest*.txt
 
 # The Debian package, build/release/package/blockpop_<version>_<arch>.deb, checked by lintian.
 package: build-release
