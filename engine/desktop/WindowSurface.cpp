@@ -282,6 +282,18 @@ void WindowSurface::DropTarget() {
 }
 
 int WindowSurface::BeginFrame(int w, int h) {
+  // Resized (full screen, say): software GL sizes the window's back buffer anew only at a
+  // swap, so a frame drawn now would land in a buffer of the old size. One swap first (it
+  // shows the old picture once more); the frame drawn next is whole.
+  const bool resized = (w != _frameW || h != _frameH) && _frameW > 0;
+  _frameW = w;
+  _frameH = h;
+  if (resized && _mode != PresentMode::Offscreen) glfwSwapBuffers(_window);
+  const int age = BeginTarget(w, h);
+  return resized ? 0 : age;
+}
+
+int WindowSurface::BeginTarget(int w, int h) {
   Native& n = *_native;
   switch (_mode) {
     case PresentMode::BufferAge: {
@@ -297,9 +309,6 @@ int WindowSurface::BeginFrame(int w, int h) {
       // The window's own back buffer, never swapped, keeps the picture: no second one.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (_w != w || _h != h) {
-        // Resized (full screen, say): the driver sizes the back buffer anew only at a swap.
-        // One swap shows the old picture once more; the frame drawn next is whole.
-        if (_w != 0) glfwSwapBuffers(_window);
         _w = w;
         _h = h;
         _fresh = true;

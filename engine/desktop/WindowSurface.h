@@ -52,6 +52,7 @@ class WindowSurface {
 
  private:
   struct Native;
+  int BeginTarget(int w, int h);
   bool MakeTarget(int w, int h);
   void DropTarget();
   bool OpenSharedImage();
@@ -65,7 +66,8 @@ class WindowSurface {
   // The offscreen target (SharedImage, Offscreen).
   GLuint _fbo = 0, _texture = 0;
   int _w = 0, _h = 0;
-  bool _fresh = true;  // the target holds no picture yet
+  int _frameW = 0, _frameH = 0;  // the size of the last frame begun
+  bool _fresh = true;            // the target holds no picture yet
   // Offscreen: the copy to the window.
   GLuint _blitProgram = 0, _blitBuffer = 0;
   GLint _blitPos = -1, _blitTex = -1;

@@ -244,6 +244,34 @@ TEST_P(PartialRedraw, EveryFrameOfAPopEqualsAWholeRedraw) {
     EXPECT_GT(checked.checked, checkedBefore + 20);
     EXPECT_EQ(checked.mismatches, 0) << checked.firstMismatch;
 
+    // Full screen (larger than the window ever was) and back: the whole new picture shows.
+    window.SetFullscreen(true);
+    for (int i = 0; i < 12; ++i) engine.RunFrame();
+    EXPECT_TRUE(window.fullscreen());
+    int monitorW = 0, monitorH = 0;
+    if (const GLFWvidmode* m = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+      monitorW = m->width;
+      monitorH = m->height;
+    }
+    int fbW = 0, fbH = 0;
+    glfwGetFramebufferSize(window.window(), &fbW, &fbH);
+    EXPECT_EQ(fbW, monitorW);
+    EXPECT_EQ(fbH, monitorH);
+    const int beforeFull = checked.checked;
+    checked.check = true;
+    for (int i = 0; i < 4; ++i) engine.RunFrame();
+    checked.check = false;
+    window.SetFullscreen(false);
+    for (int i = 0; i < 12; ++i) engine.RunFrame();
+    EXPECT_FALSE(window.fullscreen());
+    glfwGetFramebufferSize(window.window(), &fbW, &fbH);
+    EXPECT_EQ(fbW, kW - 60);
+    EXPECT_EQ(fbH, kH - 40);
+    checked.check = true;
+    for (int i = 0; i < 4; ++i) engine.RunFrame();
+    EXPECT_EQ(checked.checked, beforeFull + 8);
+    EXPECT_EQ(checked.mismatches, 0) << checked.firstMismatch;
+
     window.AttachEngine(nullptr);
   }
   content::StopGame();
