@@ -64,12 +64,14 @@ install(TARGETS blockpop-driver blockpop-bot blockpop-soak RUNTIME
 # The metainfo's screenshots, for publishing at BP_SCREENSHOT_URL: the game itself in a
 # private X server (not part of the build).
 if(TARGET blockpop)
+  # A player who answered the consent form (else the title shot shows it).
+  file(WRITE ${BP_PKG}/screenshot-data/consent.txt "declined\n")
   add_custom_target(bp_screenshots
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${BP_PKG}/screenshots ${BP_PKG}/screenshot-data
-    COMMAND xvfb-run -a -s "-screen 0 640x1000x24" $<TARGET_FILE:blockpop> --seed 7
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${BP_PKG}/screenshots
+    COMMAND xvfb-run -a -s "-screen 0 640x1100x24" $<TARGET_FILE:blockpop> --seed 7
       --size 540x960 --data-dir ${BP_PKG}/screenshot-data --screenshot ${BP_PKG}/screenshots/title.png
       --frames 90
-    COMMAND xvfb-run -a -s "-screen 0 640x1000x24" $<TARGET_FILE:blockpop> --seed 7
+    COMMAND xvfb-run -a -s "-screen 0 640x1100x24" $<TARGET_FILE:blockpop> --seed 7
       --size 540x960 --data-dir ${BP_PKG}/screenshot-data --mode classic
       --screenshot ${BP_PKG}/screenshots/play.png --frames 420
     DEPENDS blockpop COMMENT "The metainfo's screenshots in ${BP_PKG}/screenshots" VERBATIM)
