@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/AppIcon.h"
 #include "content/Art.h"
 #include "content/GameApp.h"
@@ -30,6 +32,7 @@
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlfwBackend.h"
 #include "engine/desktop/OpenAlDevice.h"
+#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/OldFiles.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
@@ -150,6 +153,18 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   o.seedGiven = !seed.empty();
   o.modeGiven = !mode.empty();
   return std::nullopt;
+}
+
+// Whether the settings say full screen, read before the window opens (and before the stores
+// are: they report a damaged or unreadable file themselves, so here it only reads as no).
+bool RememberedFullScreen(const eng::PlayerFolders& folders) {
+  if (!folders.config) return false;
+  const eng::AtomicFile::ReadResult read = eng::AtomicFile::Read(*folders.config / "prefs.json");
+  if (read.status != eng::AtomicFile::ReadStatus::Ok) return false;
+  const nlohmann::json values = nlohmann::json::parse(read.content, nullptr, false);
+  if (!values.is_object()) return false;
+  const auto it = values.find(kPrefFullScreen);
+  return it != values.end() && it->is_number_integer() && it->get<int64_t>() != 0;
 }
 
 uint64_t ClockSeed() {
@@ -303,7 +318,10 @@ int main(int argc, char** argv) try {
   // halves the CPU an animated frame costs there. Big or full-screen windows keep its
   // default. GPU drivers ignore the setting; a player's own choice stands. (Set before any
   // thread starts, since other threads read the environment.)
-  if (!o.fullscreen && static_cast<long long>(o.width) * o.height <= 1200LL * 1000LL) {
+  // Full screen is the player's setting: F11 or Alt+Enter switches it, the next start keeps
+  // it. --fullscreen decides for one run; a screenshot run keeps its fixed size.
+  const bool fullscreen = o.fullscreen || (o.screenshot.empty() && RememberedFullScreen(folders));
+  if (!fullscreen && static_cast<long long>(o.width) * o.height <= 1200LL * 1000LL) {
     ::setenv("LP_NUM_THREADS", "1", 0);
   }
 
@@ -332,7 +350,7 @@ int main(int argc, char** argv) try {
   eng::WindowOptions window;
   window.width = o.width;
   window.height = o.height;
-  window.fullscreen = o.fullscreen;
+  window.fullscreen = fullscreen;
   // Never larger than the screen, whatever size was asked for.
   window.fitToMonitor = true;
   if (folders.cache) window.programCache = *folders.cache / "gl-program.bin";
@@ -372,12 +390,6 @@ int main(int argc, char** argv) try {
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());
-  // Full screen is the player's setting: F11 or Alt+Enter switches it, the next start keeps
-  // it (--fullscreen, or a screenshot's fixed size, decides for one run).
-  if (!o.fullscreen && o.screenshot.empty() &&
-      eng::Prefs::plain().GetInt(kPrefFullScreen, 0) != 0) {
-    backend.SetFullscreen(true);
-  }
   backend.onFullscreenToggled = [](bool on) {
     eng::Prefs::plain().SetInt(kPrefFullScreen, on ? 1 : 0);
     eng::Prefs::plain().Save();

@@ -196,6 +196,19 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
   glfwSetWindowUserPointer(_window, this);
+  // Opened full screen: leaving it gives the window asked for, centred on the monitor.
+  _windowedW = w;
+  _windowedH = h;
+  if (options.fullscreen) {
+    _windowedW = options.width;
+    _windowedH = options.height;
+    if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+      _windowedW = std::min(_windowedW, mode->width);
+      _windowedH = std::min(_windowedH, mode->height);
+      _windowedX = (mode->width - _windowedW) / 2;
+      _windowedY = (mode->height - _windowedH) / 2;
+    }
+  }
   glfwMakeContextCurrent(_window);
   glfwSwapInterval(1);
   glfwSetCursorPosCallback(_window, &GlfwCallbacks::Cursor);
@@ -213,6 +226,7 @@ bool GlfwBackend::Open(const WindowOptions& options, std::string& error) {
   }
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("window: ") + (version ? version : "GL version unknown"));
+  if (options.fullscreen) Log::Info("window: full screen");
   _surface.Open(_window, egl, options.present);
   UpdateSizes();
   gOpened = true;

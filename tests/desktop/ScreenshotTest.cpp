@@ -293,6 +293,25 @@ TEST(Screenshot, HelpAndVersionNeedNoDisplayAndExitZero) {
   EXPECT_EQ(version.status, 0) << version.err;
 }
 
+// Full screen is remembered in the settings; a screenshot run keeps its own size.
+TEST(Screenshot, TheRememberedFullScreenOpensFullScreen) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  ::mkdir((dir + "/data").c_str(), 0700);
+  std::ofstream(dir + "/data/consent.txt") << "declined\n";
+  std::ofstream(dir + "/data/prefs.json") << "{\"Pref_FullScreen\": 1}";
+  const RunResult full = RunGame({"--data-dir", dir + "/data", "--frames", "5", "--verbose"}, dir);
+  ASSERT_TRUE(full.exited) << full.err;
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_NE(full.err.find("window: full screen"), std::string::npos) << full.err;
+  const RunResult shot = RunGame({"--data-dir", dir + "/data", "--frames", "5", "--verbose",
+                                  "--screenshot", dir + "/shot.png", "--size", "200x300"},
+                                 dir);
+  ASSERT_TRUE(shot.exited) << shot.err;
+  EXPECT_EQ(shot.status, 0) << shot.err;
+  EXPECT_EQ(shot.err.find("window: full screen"), std::string::npos) << shot.err;
+}
+
 TEST(Screenshot, BadOptionsAreRefusedWithUsage) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
