@@ -65,11 +65,11 @@ void BM_GoingToBackground(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    m->score += 5;  // a new value each time, so that every save writes
+    m->flow().SetScore(m->flow().score() + 5);  // a new value each time, so that every save writes
     eng::World::Get().NotifyApplicationPause(true);
     eng::World::Get().NotifyApplicationPause(false);
   }
-  if (eng::Prefs::secure().GetInt("ClassicGameData_score") != m->score) {
+  if (eng::Prefs::secure().GetInt("ClassicGameData_score") != m->flow().score()) {
     state.SkipWithError("the run was not saved");
   }
   d.reset();

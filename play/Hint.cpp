@@ -17,7 +17,7 @@ constexpr int kGlowOrder = 4;  // over the blocks, under the cursor
 }  // namespace
 
 bool Hint::Playable(const Main& m) {
-  return m._blocksAllocated && m.userInputEnabled && !m._finished && !m._onProcessing &&
+  return m._blocksAllocated && m.userInputEnabled && !m.flow().finished() && !m._onProcessing &&
          !Main::PopupIsUp();
 }
 

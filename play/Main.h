@@ -43,6 +43,7 @@
 #include "play/GameMode.h"
 #include "play/GameModes.h"
 #include "play/MainContent.h"
+#include "play/PlayFlow.h"
 #include "play/SavedRun.h"
 
 // A screen point in pixels, origin bottom-left.
@@ -95,27 +96,13 @@ class Main : public eng::Behaviour, public MainContent {
   void SetContent(const MainContent& content);
 
   // ---- Play state (values a new controller has) ----
-  int32_t score = 0;
-  int32_t _increaseScore = 0;
-  int32_t bestScore = 0;
-  bool scoreNewRecord = false;
-  int32_t currentStage = 0;
-  int32_t targetScore = 0;
-  bool stageCleared = false;
-  int32_t stage_start_score = 0;
-  int32_t remainMoves = 0;
-  int32_t remainTime = 0;
-  float timer = 0;
-  float timerInterval = 1.0f;
-  bool timedGameStarted = false;
-  float tickStartTime = 10.0f;
+  // The counters of the game in play and the decisions at the ends of the routines.
+  // The driver and the aids read it; a test sets a position through it.
+  const PlayFlow& flow() const { return flow_; }
+  PlayFlow& flow() { return flow_; }
   eng::SoundHandle tickSoundResult;
-  int32_t tickStartRemainMove = 5;
   bool userInputEnabled = true;
   bool _onProcessing = false;
-  bool _finished = false;
-  bool _gameOver = false;
-  bool _retry_remained = true;
   int32_t adCalled = 0;
   int32_t adFrequency = 3;
   std::string bgm_name = "casual menu loop";
@@ -272,12 +259,6 @@ class Main : public eng::Behaviour, public MainContent {
   eng::Routine FadeToMainScene();
 
   // ---- Ends of boards and games: state kept between the operations above ----
-  // Points of score numbers started or still to be started by a pop or the bonus, not yet
-  // handed to _increaseScore. A game's final score waits for them too.
-  int32_t _pointsInFlight = 0;
-  // Pops between their start and their mode's rule; the last one to finish decides whether
-  // the board has ended.
-  int32_t _popsInFlight = 0;
   // The cells of the group being removed (at most one pop removes at a time).
   std::vector<Index> _removing;
   // The game-over popup has been asked for: it stays on screen until the next game.
@@ -293,11 +274,6 @@ class Main : public eng::Behaviour, public MainContent {
   // Where the result banner and the mode number rest, as the scene placed them.
   eng::Vec3 _resultHome{};
   eng::Vec3 _modeNumberLocalHome{};
-
-  // A Classic board that has ended, as it stood then (its leftovers, the score without its
-  // bonus): its bonus count and banners change the board and the score, so a save until the
-  // next stage keeps this, and a continued run plays that board's end again.
-  std::optional<SavedRun> _finishedRun;
 
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;
@@ -335,4 +311,7 @@ class Main : public eng::Behaviour, public MainContent {
   static int32_t AddSaturated(int32_t a, int32_t b);
   // The UI root "Canvas" the score numbers are attached to.
   static eng::GameObject* CanvasObject();
+
+ private:
+  PlayFlow flow_;
 };

@@ -39,7 +39,7 @@ void Main::OnClick(int x, int y) {
   if (PopupIsUp()) return;
   if (!userInputEnabled) return;
   if (x < 0 || y < 0) return;
-  if (_finished) return;
+  if (flow_.finished()) return;
   if (x >= WIDTH || y >= HEIGHT) return;
   Block* b = _blocks[x][y].get();
   if (!b) return;

@@ -354,7 +354,7 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
   Frames(30);
   ASSERT_TRUE(pm.isPopuped());
-  m._finished = true;
+  m.flow().SetFinished(true);
   EXPECT_TRUE(eng::UiEvents::Click(beside));
   Frames(30);
   EXPECT_TRUE(pm.isPopuped());

@@ -51,7 +51,7 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
     PlayOn(Leftovers(c.left));
     Main& m = *main();
     Pop(9, 0);
-    RunUntil([&] { return m._finished; }, 120);
+    RunUntil([&] { return m.flow().finished(); }, 120);
     const uint64_t end = Frame();
     Events();
     std::vector<int> shown;
@@ -81,7 +81,7 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
               cleared ? 1u : 0u);
     RunToGameOver();
     const int bonus = board::BonusScore(c.left);
-    EXPECT_EQ(m.score, 20 + bonus);
+    EXPECT_EQ(m.flow().score(), 20 + bonus);
     EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()),
               std::to_string(20 + bonus));
   }
@@ -101,13 +101,13 @@ TEST_F(Bonus, TheLastPopInFlightDecidesTheBoardsEnd) {
     Frames(offset - 2);
     Pop(0, 1);
     RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
-    EXPECT_EQ(m._finished, !board::HasGroupOfTwo(m.ToGrid())) << BoardText();
+    EXPECT_EQ(m.flow().finished(), !board::HasGroupOfTwo(m.ToGrid())) << BoardText();
     // What is left is played out, and the board ends once, with nothing left to pop.
-    for (int i = 0; i < 3 && !m._finished; ++i) {
+    for (int i = 0; i < 3 && !m.flow().finished(); ++i) {
       Pop(0, 0);
       RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
     }
-    EXPECT_TRUE(m._finished);
+    EXPECT_TRUE(m.flow().finished());
     EXPECT_FALSE(board::HasGroupOfTwo(m.ToGrid()));
     EXPECT_TRUE(m.IsRoutineRunning("calculateBonusScore"));
   }

@@ -180,7 +180,7 @@ TEST_F(DriverGame, TheDemoScriptRunsClean) {
     EXPECT_EQ(json::parse(*r)["ok"], true) << line << " -> " << *r;
   }
   EXPECT_GT(replies, 5);
-  EXPECT_GT(main()->score, 0) << "the demo scores";
+  EXPECT_GT(main()->flow().score(), 0) << "the demo scores";
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(Keyboard, ArrowsShowAndMoveTheCursorAndEnterTapsAsAFingerDoes) {
   Key("enter");
   EXPECT_FALSE(main()->userInputEnabled) << "the pop is under way";
   Frames(120);
-  EXPECT_EQ(main()->score, 20);
+  EXPECT_EQ(main()->flow().score(), 20);
   EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 11);
 
   // The pointer hides it; the next arrow shows it where it was left.
@@ -109,7 +109,7 @@ TEST_F(Keyboard, KeysFollowTheTapsRules) {
   Key("enter", 40);
   EXPECT_FALSE(PopupUp()) << "Enter pressed Resume";
   EXPECT_TRUE(Selected().empty());
-  EXPECT_EQ(main()->score, 20) << "only the finger's pop counted";
+  EXPECT_EQ(main()->flow().score(), 20) << "only the finger's pop counted";
 }
 
 TEST_F(Keyboard, TheDriverRefusesKeysItDoesNotKnow) {
@@ -148,9 +148,9 @@ TEST_F(Keyboard, AWholeGameWithKeysAlone) {
 
   Key("up");  // shows the cursor
   int pops = 0;
-  while (!main()->_finished && pops < 60) {
-    RunUntil([] { return main()->userInputEnabled || main()->_finished; }, 600);
-    if (main()->_finished) break;
+  while (!main()->flow().finished() && pops < 60) {
+    RunUntil([] { return main()->userInputEnabled || main()->flow().finished(); }, 600);
+    if (main()->flow().finished()) break;
     // The largest group's first cell, from the rules.
     const board::Grid g = main()->ToGrid();
     board::Group group, best;
@@ -167,8 +167,8 @@ TEST_F(Keyboard, AWholeGameWithKeysAlone) {
   }
   EXPECT_EQ(pops, Main::moveGameCount);
   RunUntil([] { return PopupUp(); }, 1200);
-  EXPECT_GT(main()->score, 0);
-  const int32_t score = main()->score;
+  EXPECT_GT(main()->flow().score(), 0);
+  const int32_t score = main()->flow().score();
 
   // Restart and Main Menu on the popup: Down shows the focus on the first, Down again moves
   // it to Main Menu.

@@ -86,7 +86,7 @@ TEST_F(Layout, BannerTextsAndTimingsPerMode) {
     // Rows start one per frame from the one after; the lay-out hands over after the tenth.
     const int left = RunUntil([&] { return !m._onProcessing; }, 200);
     EXPECT_NEAR((left - 10) / 60.0, c.handOver, 1.5 / 60);
-    EXPECT_EQ(m.timedGameStarted, c.mode == GameMode::Timed);
+    EXPECT_EQ(m.flow().timedGameStarted(), c.mode == GameMode::Timed);
     Frames(60);
     const auto landing = Sounds();
     std::vector<uint64_t> ground;
@@ -110,8 +110,8 @@ TEST_F(Layout, ClassicStageThreeShowsItsTarget) {
   Load(GameMode::Classic);
   Main& m = *main();
   m.StopRoutine("routineForLayAllBlocks");
-  m.currentStage = 3;
-  m.targetScore = Main::getTargetScore(3);
+  m.flow().SetStage(3);
+  m.flow().SetTargetScore(Main::getTargetScore(3));
   m.AllocateBlocks();
   m.startNewStage();
   RunUntil([&] { return m.BlockAt(0, 0) != nullptr; }, 600);

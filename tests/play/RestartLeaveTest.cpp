@@ -86,14 +86,14 @@ class RestartLeave : public EndsTest {
          }},
         {"closing steps",
          [until](RestartLeave& t, Main& m) {
-           m._retry_remained = false;  // the visit's retry offer is used: the run ends
+           m.flow().SetRetryRemained(false);  // the visit's retry offer is used: the run ends
            t.EndBoard();
            until(t, [&] { return m.IsRoutineRunning("ClassicGameFinished"); });
-           m._pointsInFlight += 5;  // a number that would still arrive
+           m.flow().AddPointsInFlight(5);  // a number that would still arrive
          }},
         {"game over",
          [](RestartLeave& t, Main& m) {
-           m._retry_remained = false;
+           m.flow().SetRetryRemained(false);
            t.EndBoard();
            t.RunToGameOver();
          }},
@@ -152,10 +152,10 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     EXPECT_EQ(ScoreNumbers(), 0);
     bool clean = true;
     for (int f = 0; f < 240 && clean; ++f) {
-      clean = m.score == 0 && m._increaseScore == 0 && m._pointsInFlight == 0 && !m._finished &&
-              !m._gameOver && !m.bonusScoreGo->activeSelf() &&
-              m.resultImageGo->position().y == home.y && m.currentStage == 1 &&
-              m.targetScore == 1000;
+      clean = m.flow().score() == 0 && m.flow().pending() == 0 && m.flow().pointsInFlight() == 0 && !m.flow().finished() &&
+              !m.flow().gameOver() && !m.bonusScoreGo->activeSelf() &&
+              m.resultImageGo->position().y == home.y && m.flow().currentStage() == 1 &&
+              m.flow().targetScore() == 1000;
       Frames(1);
     }
     EXPECT_TRUE(clean) << "frame " << Frame();
@@ -169,7 +169,7 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
     EXPECT_EQ(Label(m.scoreText), "0");
     EXPECT_EQ(Label(m.modeNumberText), "1000");
-    EXPECT_FALSE(m._finished);
+    EXPECT_FALSE(m.flow().finished());
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(RestartLeave, ARestartRecordsTheGameCutShortOnce) {
   m.ReplaceBoard(EndingBoard(true));
   Pop(0, 2);
   Frames(10);
-  const int earned = m.score + m._increaseScore + m._pointsInFlight;
+  const int earned = m.flow().score() + m.flow().pending() + m.flow().pointsInFlight();
   EXPECT_EQ(earned, 500);
   m.RestartGame();
   EXPECT_EQ(eng::Prefs::secure().GetInt("bestScore_1stage"), 500);
@@ -229,7 +229,7 @@ TEST_F(RestartLeave, ARestartRecordsTheGameCutShortOnce) {
   RunUntil([&] { return !m._onProcessing; }, 600);
   EndBoard();
   RunToGameOver();
-  EXPECT_EQ(m.score, 20);
+  EXPECT_EQ(m.flow().score(), 20);
   Events();
   Cmd("press RestartGame");
   Frames(30);
@@ -244,7 +244,7 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
   for (const bool leave : {false, true}) {
     Play(GameMode::Timed, "");
     Main& m = *main();
-    m.remainTime = 6;
+    m.flow().SetRemainTime(6);
     RunUntil([&] { return static_cast<bool>(m.tickSoundResult); }, 200);
     Events();
     if (leave) {
@@ -259,8 +259,8 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
     EXPECT_EQ(stops, 1) << leave;
     EXPECT_FALSE(m.tickSoundResult);
     if (!leave) {
-      RunUntil([&] { return m.timedGameStarted; }, 600);
-      EXPECT_EQ(m.remainTime, 60);
+      RunUntil([&] { return m.flow().timedGameStarted(); }, 600);
+      EXPECT_EQ(m.flow().remainTime(), 60);
     }
   }
 }
@@ -286,8 +286,8 @@ TEST_F(RestartLeave, TheGameOverPopupIsNeverLost) {
       SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(delay));
       Play(GameMode::Timed, "");
       Main& m = *main();
-      m.remainTime = 1;
-      m.timer = 0;
+      m.flow().SetRemainTime(1);
+      m.flow().SetTimer(0);
       Cmd("press OnPauseButton");
       Frames(20);
       ASSERT_TRUE(PopupUp());

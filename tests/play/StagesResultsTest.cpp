@@ -46,9 +46,9 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     PlayOn(GameMode::Classic, LastPair(12));  // 12 left: no bonus
     Main& m = *main();
     m.IncreaseScore(points);
-    RunUntil([&] { return m._increaseScore == 0; }, 120);
-    EXPECT_TRUE(m.stageCleared);
-    EXPECT_FALSE(m._finished) << "the board goes on";
+    RunUntil([&] { return m.flow().pending() == 0; }, 120);
+    EXPECT_TRUE(m.flow().stageCleared());
+    EXPECT_FALSE(m.flow().finished()) << "the board goes on";
     const json cleared = Events();
     EXPECT_EQ(FramesOf(cleared, "sound", "stageclear_1").size(), 1u);
     EXPECT_THAT(Logs(cleared), ::testing::Contains("routineForStageClear"));
@@ -62,7 +62,7 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     RunUntil([&] { return m.IsRoutineRunning("calculateBonusScore"); }, 120);
     RunUntil([&] { return BannerPicture() == m.clearTextSprite && BannerAt().y < 1000; }, 600);
     EXPECT_EQ(FramesOf(Events(), "sound", "fanfare win").size(), 1u);
-    RunUntil([&] { return m.currentStage == 2; }, 600);
+    RunUntil([&] { return m.flow().currentStage() == 2; }, 600);
     EXPECT_FALSE(m.stageClearGo->activeSelf()) << "the badge has shrunk away";
     EXPECT_EQ(m.adCalled, 1);
     const int total = points + 20;
@@ -75,11 +75,11 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     EXPECT_EQ(store.GetInt("ClassicGameData_column0"), 0);
     EXPECT_EQ(Label(m.modeNumberText), "3000");
     EXPECT_EQ(Label(m.stageText), "2");
-    RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);
-    EXPECT_EQ(m.score, total);
-    EXPECT_EQ(m.stage_start_score, total);
-    EXPECT_EQ(m.targetScore, 3000);
-    EXPECT_EQ(m.stageCleared, total >= 3000);
+    RunUntil([&] { return !m._onProcessing && !m.flow().finished(); }, 900);
+    EXPECT_EQ(m.flow().score(), total);
+    EXPECT_EQ(m.flow().stageStartScore(), total);
+    EXPECT_EQ(m.flow().targetScore(), 3000);
+    EXPECT_EQ(m.flow().stageCleared(), total >= 3000);
     EXPECT_EQ(m.stageClearGo->activeSelf(), total >= 3000);
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
   }
@@ -111,19 +111,19 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
     PlayOn(c.mode, LastPair(12));
     Main& m = *main();
     // This visit's retry offer is used already: the failed stage ends the run at once.
-    m._retry_remained = false;
+    m.flow().SetRetryRemained(false);
     // The trigger: the clock reaching 0, the pop of the last move, the board's end.
     if (c.mode == GameMode::Timed) {
       Pop(9, 0);
-      RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock") && m._increaseScore == 0; }, 200);
+      RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock") && m.flow().pending() == 0; }, 200);
       Frames(40);
-      m.remainTime = 1;
-      m.timer = 0;
-      RunUntil([&] { return m._finished; }, 200);
+      m.flow().SetRemainTime(1);
+      m.flow().SetTimer(0);
+      RunUntil([&] { return m.flow().finished(); }, 200);
     } else {
-      if (c.mode == GameMode::Move) m.remainMoves = 1;
+      if (c.mode == GameMode::Move) m.flow().SetRemainMoves(1);
       Pop(9, 0);
-      RunUntil([&] { return m._finished; }, 200);
+      RunUntil([&] { return m.flow().finished(); }, 200);
     }
     const uint64_t trigger = Frame();
     const eng::Vec3 home = BannerAt();
@@ -174,16 +174,16 @@ TEST_F(Ends, TheGameOverPopupWaitsForEveryPoint) {
   Pop(9, 0);
   RunUntil([&] { return m.IsRoutineRunning("OneStageGameFinished"); }, 600);
   const uint64_t start = Frame();
-  m._pointsInFlight += 700;  // a number still flying
+  m.flow().AddPointsInFlight(700);  // a number still flying
   Frames(50);
   EXPECT_FALSE(m._gameOverPopRequested);
-  m._pointsInFlight -= 700;
+  m.flow().AddPointsInFlight(-700);
   m.IncreaseScore(700);
   RunUntil([&] { return m._gameOverPopRequested; }, 200);
   const uint64_t waited = Frame() - start;
   EXPECT_EQ(waited % 12, 0u) << waited << " frames: whole 0.2 s steps after the first second";
   EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()), "720");
-  EXPECT_EQ(m.score, 720);
+  EXPECT_EQ(m.flow().score(), 720);
 }
 
 TEST_F(Ends, RecordScoreStoresOnlyABetterScore) {
@@ -202,7 +202,7 @@ TEST_F(Ends, RecordScoreStoresOnlyABetterScore) {
     if (c.stored) Cmd("prefs set protected bestScore_timed " + std::to_string(*c.stored));
     if (!c.stored) Cmd("prefs delete protected bestScore_timed");
     Events();
-    main()->score = c.score;
+    main()->flow().SetScore(c.score);
     main()->recordScore();
     const eng::ProtectedPrefs& store = eng::Prefs::secure();
     EXPECT_EQ(store.HasKey("bestScore_timed"), c.after.has_value()) << c.score;
@@ -246,7 +246,7 @@ TEST_F(Ends, AchievementsFollowTheirRulesAndNeedASignedInPlayer) {
   }
   Cmd("platform games signed_out");
   m.CheckAchievement(20, 5000);
-  m.score = 900;
+  m.flow().SetScore(900);
   m.submitGameScore();
   Frames(1);
   const json events = Events();

@@ -30,8 +30,8 @@ void RegisterEndCommands(Driver& driver) {
     const Main* m = Main::current.get();
     if (!m || !s["play"].is_object()) return;
     Json& p = s["play"];
-    p["pointsInFlight"] = m->_pointsInFlight;
-    p["popsInFlight"] = m->_popsInFlight;
+    p["pointsInFlight"] = m->flow().pointsInFlight();
+    p["popsInFlight"] = m->flow().popsInFlight();
     p["leaving"] = m->_leaving;
     if (const eng::GameObject* banner = m->resultImageGo.get()) {
       Json b = Placed(*banner);

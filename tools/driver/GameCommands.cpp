@@ -81,22 +81,22 @@ Json PlayState(const Main& m) {
     }
   }
   Json p = Json::object();
-  p["score"] = m.score;
-  p["increaseScore"] = m._increaseScore;
-  p["bestScore"] = m.bestScore;
-  p["scoreNewRecord"] = m.scoreNewRecord;
-  p["currentStage"] = m.currentStage;
-  p["targetScore"] = m.targetScore;
-  p["stageCleared"] = m.stageCleared;
-  p["stageStartScore"] = m.stage_start_score;
-  p["remainMoves"] = m.remainMoves;
-  p["remainTime"] = m.remainTime;
-  p["timedGameStarted"] = m.timedGameStarted;
+  p["score"] = m.flow().score();
+  p["increaseScore"] = m.flow().pending();
+  p["bestScore"] = m.flow().bestScore();
+  p["scoreNewRecord"] = m.flow().scoreNewRecord();
+  p["currentStage"] = m.flow().currentStage();
+  p["targetScore"] = m.flow().targetScore();
+  p["stageCleared"] = m.flow().stageCleared();
+  p["stageStartScore"] = m.flow().stageStartScore();
+  p["remainMoves"] = m.flow().remainMoves();
+  p["remainTime"] = m.flow().remainTime();
+  p["timedGameStarted"] = m.flow().timedGameStarted();
   p["userInputEnabled"] = m.userInputEnabled;
   p["onProcessing"] = m._onProcessing;
-  p["finished"] = m._finished;
-  p["gameOver"] = m._gameOver;
-  p["retryRemained"] = m._retry_remained;
+  p["finished"] = m.flow().finished();
+  p["gameOver"] = m.flow().gameOver();
+  p["retryRemained"] = m.flow().retryRemained();
   p["adCalled"] = m.adCalled;
   p["board"] = std::move(rows);
   p["selected"] = std::move(selected);
