@@ -84,7 +84,7 @@ int PraiseFrame() {
   for (int f = 0; f < 200; ++f) {
     d->RunFrames(1);
     const Main* m = Main::current.get();
-    if (m && m->extraPopImageGo && m->extraPopImageGo->activeSelf()) return f;
+    if (m && m->content().extraPopImageGo && m->content().extraPopImageGo->activeSelf()) return f;
   }
   return -1;
 }

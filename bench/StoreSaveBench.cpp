@@ -60,7 +60,7 @@ void BM_GoingToBackground(benchmark::State& state) {
   d->Handle("load 1");
   d->Handle("seconds 7");
   Main* m = Main::current.get();
-  if (!m || m->_onProcessing) {
+  if (!m || m->onProcessing()) {
     state.SkipWithError("the board was not laid out");
     return;
   }

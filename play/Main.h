@@ -52,7 +52,7 @@ struct Finger {
   float y = 0;
 };
 
-class Main : public eng::Behaviour, public MainContent {
+class Main : public eng::Behaviour, private MainContent {
  public:
   // ---- Board constants ----
   static constexpr int WIDTH = 10;
@@ -68,6 +68,10 @@ class Main : public eng::Behaviour, public MainContent {
   static constexpr int excellentBubbleCount = 12;
   static constexpr int awesomeBubbleCount = 16;
   static constexpr int unbelievableBubbleCount = 20;
+
+  static constexpr int adFrequency = 3;  // one full-screen ad every this many stages cleared
+  static constexpr const char* bgm_name = "casual menu loop";
+  static constexpr float _block_z_value = 80.0f;
 
   static constexpr int timedGameDuration = 60;
   static constexpr int moveGameCount = 40;
@@ -94,32 +98,29 @@ class Main : public eng::Behaviour, public MainContent {
   // Takes the scene's references; the ones left unset are named in one error line when the
   // controller wakes.
   void SetContent(const MainContent& content);
+  // The scene's references as handed over (read-only: the scene owns what they reach).
+  const MainContent& content() const { return *this; }
 
-  // ---- Play state (values a new controller has) ----
-  // The counters of the game in play and the decisions at the ends of the routines.
-  // The driver and the aids read it; a test sets a position through it.
+  // ---- What the driver, the aids and the tests read (the state itself is private) ----
+  // The counters of the game in play and the decisions at the ends of the routines. A test
+  // sets a position through the flow's commands.
   const PlayFlow& flow() const { return flow_; }
   PlayFlow& flow() { return flow_; }
-  eng::SoundHandle tickSoundResult;
-  bool userInputEnabled = true;
-  bool _onProcessing = false;
-  int32_t adCalled = 0;
-  int32_t adFrequency = 3;
-  std::string bgm_name = "casual menu loop";
-  float _block_z_value = 80.0f;
-
-  // The board, indexed [x][y] (x = 0 left, y = 0 bottom). A destroyed block reads as an
-  // empty cell. Empty until start-up allocates it.
-  eng::Handle<Block> _blocks[WIDTH][HEIGHT];
-  bool _blocksAllocated = false;
-
-  // Where the moves-left label rests within its group, taken before its first warning
-  // animation; the group itself goes wherever the current layout puts it.
-  eng::Vec3 _modeNumberHome{};
-  bool _modeNumberHomeKnown = false;
-  // The background's authored scale.
-  eng::Vec3 _bgBaseScale{1, 1, 1};
-  bool _bgBaseKnown = false;
+  // Taps are taken (no pop is removing its group).
+  bool userInputEnabled() const { return _userInputEnabled; }
+  // A lay-out or a restored board is being shown: no pause, no taps.
+  bool onProcessing() const { return _onProcessing; }
+  // Stages cleared in this scene (one full-screen ad every adFrequency).
+  int32_t adCalled() const { return _adCalled; }
+  bool blocksAllocated() const { return _blocksAllocated; }
+  bool gameOverPopRequested() const { return _gameOverPopRequested; }
+  // A pop is removing its group's cells.
+  bool removing() const { return !_removing.empty(); }
+  bool leaving() const { return _leaving; }
+  // The countdown's tick sound is playing.
+  bool tickSoundPlaying() const { return static_cast<bool>(_tickSound); }
+  eng::Vec3 resultHome() const { return _resultHome; }
+  eng::Vec3 bgBaseScale() const { return _bgBaseScale; }
 
   // ---- Engine hooks (start-up steps one and two, the frame step) ----
   void Awake() override;
@@ -258,23 +259,6 @@ class Main : public eng::Behaviour, public MainContent {
   void LoadMainMenu();
   eng::Routine FadeToMainScene();
 
-  // ---- Ends of boards and games: state kept between the operations above ----
-  // The cells of the group being removed (at most one pop removes at a time).
-  std::vector<Index> _removing;
-  // The game-over popup has been asked for: it stays on screen until the next game.
-  bool _gameOverPopRequested = false;
-  // The player is leaving for the title scene.
-  bool _leaving = false;
-  // Where the retry offer stands. Each step takes only the answer it waits for, so a late or
-  // repeated report (an ad closing after its reward, a dialog answered twice) changes nothing.
-  enum class RetryStep : uint8_t { None, Offered, Watching, Rewarded };
-  RetryStep _retryStep = RetryStep::None;
-  // The offer ends without a retry: the end of the run.
-  void EndRetryOffer(const char* why);
-  // Where the result banner and the mode number rest, as the scene placed them.
-  eng::Vec3 _resultHome{};
-  eng::Vec3 _modeNumberLocalHome{};
-
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;
   // The Classic run as it stands now (score with everything still to be counted).
@@ -313,5 +297,40 @@ class Main : public eng::Behaviour, public MainContent {
   static eng::GameObject* CanvasObject();
 
  private:
+  // ---- Play state (values a new controller has) ----
   PlayFlow flow_;
+  eng::SoundHandle _tickSound;  // the countdown's tick_tock
+  bool _userInputEnabled = true;
+  bool _onProcessing = false;
+  int32_t _adCalled = 0;
+
+  // The board, indexed [x][y] (x = 0 left, y = 0 bottom). A destroyed block reads as an
+  // empty cell. Empty until start-up allocates it.
+  eng::Handle<Block> _blocks[WIDTH][HEIGHT];
+  bool _blocksAllocated = false;
+
+  // Where the moves-left label rests within its group, taken before its first warning
+  // animation; the group itself goes wherever the current layout puts it.
+  eng::Vec3 _modeNumberHome{};
+  bool _modeNumberHomeKnown = false;
+  // The background's authored scale.
+  eng::Vec3 _bgBaseScale{1, 1, 1};
+  bool _bgBaseKnown = false;
+
+  // ---- Ends of boards and games: state kept between the operations above ----
+  // The cells of the group being removed (at most one pop removes at a time).
+  std::vector<Index> _removing;
+  // The game-over popup has been asked for: it stays on screen until the next game.
+  bool _gameOverPopRequested = false;
+  // The player is leaving for the title scene.
+  bool _leaving = false;
+  // Where the retry offer stands. Each step takes only the answer it waits for, so a late or
+  // repeated report (an ad closing after its reward, a dialog answered twice) changes nothing.
+  enum class RetryStep : uint8_t { None, Offered, Watching, Rewarded };
+  RetryStep _retryStep = RetryStep::None;
+  // The offer ends without a retry: the end of the run.
+  void EndRetryOffer(const char* why);
+  // Where the result banner and the mode number rest, as the scene placed them.
+  eng::Vec3 _resultHome{};
+  eng::Vec3 _modeNumberLocalHome{};
 };

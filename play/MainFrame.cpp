@@ -44,10 +44,10 @@ void Main::UpdateCountdown() {
   eng::Application::KeepAwake();
   if (!step.stepped) return;
   eng::Audio& audio = eng::Audio::Get();
-  if (step.ticking && !tickSoundResult) tickSoundResult = audio.Play("tick_tock", 1.0f);
+  if (step.ticking && !_tickSound) _tickSound = audio.Play("tick_tock", 1.0f);
   if (step.timeUp) {
-    if (tickSoundResult) audio.Stop(tickSoundResult);
-    tickSoundResult = {};
+    if (_tickSound) audio.Stop(_tickSound);
+    _tickSound = {};
     StartRoutine("TimedGameFinished", TimedGameFinished());
   }
   SetLabel(modeNumberText, flow_.remainTime());

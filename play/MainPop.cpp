@@ -17,7 +17,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   // The 40th move may still be on its way: no pop beyond it.
   if (!flow_.MayPop(ModeInfo(gameMode))) co_return;
 
-  userInputEnabled = false;
+  _userInputEnabled = false;
   flow_.BeginPop(ScoreByBlockCount(getBlockCount));
   _removing = blockList;
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
@@ -89,7 +89,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
       }
     }
   }
-  userInputEnabled = true;
+  _userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
   // The mode's rule, decided by the flow once the board has settled.

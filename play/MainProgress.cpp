@@ -154,10 +154,10 @@ void Main::CancelGame() {
   _gameOverPopRequested = false;
   // An open retry offer belongs to the game that goes: its late answers do nothing.
   _retryStep = RetryStep::None;
-  userInputEnabled = true;
+  _userInputEnabled = true;
   _onProcessing = false;
-  if (tickSoundResult) eng::Audio::Get().Stop(tickSoundResult);
-  tickSoundResult = {};
+  if (_tickSound) eng::Audio::Get().Stop(_tickSound);
+  _tickSound = {};
 
   // Score numbers and totals still on their way.
   if (eng::GameObject* canvas = CanvasObject()) {

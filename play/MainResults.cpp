@@ -105,8 +105,8 @@ void Main::OpenAchievement(const char* id) {
 }
 
 void Main::showFullBannerFrequently() {
-  adCalled += 1;
-  if (adFrequency > 0 && adCalled % adFrequency == 0) {
+  _adCalled += 1;
+  if (adFrequency > 0 && _adCalled % adFrequency == 0) {
     if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(0.0f, false);
   }
 }

@@ -37,7 +37,7 @@ void Main::HandleTouchCanceled(Finger) {}
 
 void Main::OnClick(int x, int y) {
   if (PopupIsUp()) return;
-  if (!userInputEnabled) return;
+  if (!_userInputEnabled) return;
   if (x < 0 || y < 0) return;
   if (flow_.finished()) return;
   if (x >= WIDTH || y >= HEIGHT) return;

@@ -68,7 +68,7 @@ TEST_F(Assists, ThePreviewShowsTheHighlightedGroupsWorth) {
   EXPECT_EQ(PreviewText(), "2 blocks \u00B7 20") << "a new selection, a new sum";
   Tap(2, 0);
   EXPECT_EQ(Label("previewText")["visible"], false) << "gone with the pop";
-  RunUntil([] { return main()->userInputEnabled; }, 300);
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
   Frames(60);
   EXPECT_EQ(Label("previewText")["visible"], false);
 }
@@ -109,11 +109,11 @@ TEST_F(Assists, TheHintShowsTheSearchsGroupAndChangesNothing) {
   Frames(30);
   Tap(0, 0);
   Tap(0, 0);
-  ASSERT_FALSE(main()->userInputEnabled);
+  ASSERT_FALSE(main()->userInputEnabled());
   TheHint().OnHintButton();
   EXPECT_FALSE(TheHint().pulsing());
   Board("0123401234");
-  RunUntil([] { return main()->userInputEnabled; }, 300);
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
   main()->flow().SetFinished(true);
   Frames(1);
   TheHint().OnHintButton();

@@ -61,7 +61,7 @@ TEST_F(Keyboard, ArrowsShowAndMoveTheCursorAndEnterTapsAsAFingerDoes) {
   MoveTo(0, 0);
   Key("enter");
   Key("enter");
-  EXPECT_FALSE(main()->userInputEnabled) << "the pop is under way";
+  EXPECT_FALSE(main()->userInputEnabled()) << "the pop is under way";
   Frames(120);
   EXPECT_EQ(main()->flow().score(), 20);
   EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 11);
@@ -88,10 +88,10 @@ TEST_F(Keyboard, KeysFollowTheTapsRules) {
 
   // During a pop the board takes no tap, from a finger or a key.
   Tap(0, 0);
-  ASSERT_FALSE(main()->userInputEnabled);
+  ASSERT_FALSE(main()->userInputEnabled());
   Key("enter");
-  EXPECT_TRUE(Selected().empty() || !main()->userInputEnabled);
-  RunUntil([] { return main()->userInputEnabled; }, 300);
+  EXPECT_TRUE(Selected().empty() || !main()->userInputEnabled());
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
   EXPECT_TRUE(Selected().empty()) << "the key pressed during the pop selected nothing";
 
   // With the pause popup up, the keys move its focus and press its buttons, never the board:
@@ -142,14 +142,14 @@ TEST_F(Keyboard, AWholeGameWithKeysAlone) {
   RunUntil([] { return main() != nullptr; }, 600);
   RunUntil(
       [] {
-        return board::CountBlocks(main()->ToGrid()) == board::kCellCount && !main()->_onProcessing;
+        return board::CountBlocks(main()->ToGrid()) == board::kCellCount && !main()->onProcessing();
       },
       900);
 
   Key("up");  // shows the cursor
   int pops = 0;
   while (!main()->flow().finished() && pops < 60) {
-    RunUntil([] { return main()->userInputEnabled || main()->flow().finished(); }, 600);
+    RunUntil([] { return main()->userInputEnabled() || main()->flow().finished(); }, 600);
     if (main()->flow().finished()) break;
     // The largest group's first cell, from the rules.
     const board::Grid g = main()->ToGrid();

@@ -60,7 +60,7 @@ class PlayTest : public ::testing::Test {
   // row first; fewer rows fill the bottom) on the board.
   void Play(GameMode mode, const std::string& rows) {
     Load(mode);
-    RunUntil([&] { return !main()->_onProcessing; }, 600);
+    RunUntil([&] { return !main()->onProcessing(); }, 600);
     Frames(60);
     Board(rows);
     Events();

@@ -61,7 +61,7 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   m->flow().SetStageStartScore(0);
   Pop(0, 0);
   Frames(4);  // half-way through the removal
-  ASSERT_FALSE(m->_removing.empty());
+  ASSERT_TRUE(m->removing());
   Cmd("pause 1");
   const json away = Events();
   EXPECT_THAT(Logs(away), Contains("OnApplicationPause : True"));
@@ -75,14 +75,14 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   m = main();
   EXPECT_EQ(BoardText(), settled);
   EXPECT_EQ(m->flow().score(), 1500 + score);
-  EXPECT_EQ(Label(m->scoreText), std::to_string(1500 + score));
+  EXPECT_EQ(Label(m->content().scoreText), std::to_string(1500 + score));
   EXPECT_EQ(m->flow().currentStage(), 1);
   EXPECT_EQ(m->flow().targetScore(), 1000);
   EXPECT_TRUE(m->flow().stageCleared());
-  EXPECT_TRUE(m->stageClearGo->activeSelf());
+  EXPECT_TRUE(m->content().stageClearGo->activeSelf());
   EXPECT_FALSE(Stored("ClassicGameData")) << "a saved run is continued once";
   EXPECT_TRUE(Stored("classic_lastStage"));
-  RunUntil([&] { return !m->_onProcessing; }, 60);
+  RunUntil([&] { return !m->onProcessing(); }, 60);
   EXPECT_FALSE(m->flow().finished());
   // And it plays on: a pop scores.
   Pop(1, 0);
@@ -100,7 +100,7 @@ TEST_F(Progress, ARunSentAwayOnThePopThatEmptiesItsBoardResumesAtItsEnd) {
   m->flow().SetStageStartScore(0);
   Pop(0, 0);
   Frames(2);
-  ASSERT_FALSE(m->_removing.empty());
+  ASSERT_TRUE(m->removing());
   Cmd("pause 1");
   Relaunch();
   Cmd("continue 1");
@@ -190,7 +190,7 @@ TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {
     EXPECT_EQ(m.flow().currentStage(), 1);
     EXPECT_EQ(m.flow().score(), 0);
     EXPECT_EQ(m.flow().bestScore(), 0);
-    EXPECT_EQ(Label(m.bestText), "0");
+    EXPECT_EQ(Label(m.content().bestText), "0");
     EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks")) << "a new run";
     EXPECT_FALSE(Stored("ClassicGameData"));
     Cmd("prefs delete protected bestScore_classic");
@@ -227,7 +227,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   EXPECT_EQ(m->flow().targetScore(), 5000);
   EXPECT_EQ(m->flow().stageStartScore(), 5200);
   EXPECT_TRUE(m->IsRoutineRunning("routineForLayAllBlocks"));
-  RunUntil([&] { return !m->_onProcessing; }, 600);
+  RunUntil([&] { return !m->onProcessing(); }, 600);
   EXPECT_TRUE(m->flow().stageCleared()) << "5200 is past stage 3's target";
 
   // The run ends: its saved board goes.
@@ -235,7 +235,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   ASSERT_TRUE(Stored("ClassicGameData"));
   m->flow().SetFinished(true);
   m->StartRoutine("ClassicGameFinished", m->ClassicGameFinished());
-  RunUntil([&] { return m->_gameOverPopRequested; }, 200);
+  RunUntil([&] { return m->gameOverPopRequested(); }, 200);
   EXPECT_FALSE(Stored("ClassicGameData"));
   Cmd("pause 1");
   EXPECT_FALSE(Stored("ClassicGameData")) << "a game that is over is not saved";
@@ -259,7 +259,7 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
     m.flow().SetRetryRemained(false);  // the failed stage ends the run (the offer has its own tests)
     std::vector<std::string> checkpoints;
     for (int f = 1; f <= 4200; ++f) {
-      if (f % 20 == 0 && m.userInputEnabled && !m.flow().finished() && !m._onProcessing) {
+      if (f % 20 == 0 && m.userInputEnabled() && !m.flow().finished() && !m.onProcessing()) {
         // The biggest group, as a player might pick it.
         const board::Grid g = m.ToGrid();
         int bx = -1, by = -1, best = 1;
@@ -284,7 +284,7 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
         checkpoints.push_back(BoardText() + std::to_string(m.flow().score()) + "/" +
                               std::to_string(m.flow().currentStage()) + "/" + std::to_string(m.flow().finished()) +
                               std::to_string(m.flow().gameOver()) +
-                              std::to_string(m._gameOverPopRequested));
+                              std::to_string(m.gameOverPopRequested()));
       }
     }
     return checkpoints;
@@ -303,7 +303,7 @@ TEST_F(Progress, ABestScoreSurvivesARelaunch) {
   Relaunch();
   Load(GameMode::OneStage);
   EXPECT_EQ(main()->flow().bestScore(), 2020);
-  EXPECT_EQ(Label(main()->bestText), "2020");
+  EXPECT_EQ(Label(main()->content().bestText), "2020");
 }
 
 }  // namespace

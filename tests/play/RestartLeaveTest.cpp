@@ -71,7 +71,7 @@ class RestartLeave : public EndsTest {
          [until](RestartLeave& t, Main& m) {
            m.IncreaseScore(1200);
            t.EndBoard();
-           until(t, [&] { return m.resultImageGo->position().y < 1000; });
+           until(t, [&] { return m.content().resultImageGo->position().y < 1000; });
          }},
         {"next stage",
          [until](RestartLeave& t, Main& m) {
@@ -82,7 +82,7 @@ class RestartLeave : public EndsTest {
         {"failed banner",
          [until](RestartLeave& t, Main& m) {
            t.EndBoard();
-           until(t, [&] { return m.resultImageGo->position().y < 1000; });
+           until(t, [&] { return m.content().resultImageGo->position().y < 1000; });
          }},
         {"closing steps",
          [until](RestartLeave& t, Main& m) {
@@ -102,7 +102,7 @@ class RestartLeave : public EndsTest {
   void Reach(const Moment& moment) {
     Load(GameMode::Classic);
     if (std::string(moment.name) != "lay-out") {
-      RunUntil([&] { return !main()->_onProcessing; }, 600);
+      RunUntil([&] { return !main()->onProcessing(); }, 600);
       Frames(60);
       main()->ReplaceBoard(EndingBoard(true));
     }
@@ -136,7 +136,7 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     SCOPED_TRACE(moment.name);
     Reach(moment);
     Main& m = *main();
-    const eng::Vec3 home = m._resultHome;
+    const eng::Vec3 home = m.resultHome();
     // From the pause popup's button while the board is in play, else from the game-over
     // popup's, or (once the board has ended, when neither is up) the handler itself.
     Cmd("press OnPauseButton");
@@ -153,8 +153,8 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     bool clean = true;
     for (int f = 0; f < 240 && clean; ++f) {
       clean = m.flow().score() == 0 && m.flow().pending() == 0 && m.flow().pointsInFlight() == 0 && !m.flow().finished() &&
-              !m.flow().gameOver() && !m.bonusScoreGo->activeSelf() &&
-              m.resultImageGo->position().y == home.y && m.flow().currentStage() == 1 &&
+              !m.flow().gameOver() && !m.content().bonusScoreGo->activeSelf() &&
+              m.content().resultImageGo->position().y == home.y && m.flow().currentStage() == 1 &&
               m.flow().targetScore() == 1000;
       Frames(1);
     }
@@ -163,12 +163,12 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     ExpectNothingOfTheOldGame(events);
     EXPECT_TRUE(FramesOf(events, "popup", "gameOverPop").empty() ||
                 std::string(moment.name) == "game over");
-    EXPECT_FALSE(m.stageClearGo->activeSelf());
+    EXPECT_FALSE(m.content().stageClearGo->activeSelf());
     EXPECT_FALSE(PopupUp());
-    RunUntil([&] { return !m._onProcessing; }, 600);
+    RunUntil([&] { return !m.onProcessing(); }, 600);
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
-    EXPECT_EQ(Label(m.scoreText), "0");
-    EXPECT_EQ(Label(m.modeNumberText), "1000");
+    EXPECT_EQ(Label(m.content().scoreText), "0");
+    EXPECT_EQ(Label(m.content().modeNumberText), "1000");
     EXPECT_FALSE(m.flow().finished());
   }
 }
@@ -226,7 +226,7 @@ TEST_F(RestartLeave, ARestartRecordsTheGameCutShortOnce) {
   EXPECT_EQ(eng::Prefs::secure().GetInt("bestScore_1stage"), 500);
   EXPECT_THAT(Logs(Events()), ::testing::Contains("[New Score] : 0 -> 500"));
 
-  RunUntil([&] { return !m._onProcessing; }, 600);
+  RunUntil([&] { return !m.onProcessing(); }, 600);
   EndBoard();
   RunToGameOver();
   EXPECT_EQ(m.flow().score(), 20);
@@ -245,7 +245,7 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
     Play(GameMode::Timed, "");
     Main& m = *main();
     m.flow().SetRemainTime(6);
-    RunUntil([&] { return static_cast<bool>(m.tickSoundResult); }, 200);
+    RunUntil([&] { return m.tickSoundPlaying(); }, 200);
     Events();
     if (leave) {
       m.GotoMainMenu();
@@ -257,7 +257,7 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
     for (const json& e : Events())
       stops += e["t"] == "sound" && e["name"] == "tick_tock" && e.value("stop", false);
     EXPECT_EQ(stops, 1) << leave;
-    EXPECT_FALSE(m.tickSoundResult);
+    EXPECT_FALSE(m.tickSoundPlaying());
     if (!leave) {
       RunUntil([&] { return m.flow().timedGameStarted(); }, 600);
       EXPECT_EQ(m.flow().remainTime(), 60);
@@ -291,7 +291,7 @@ TEST_F(RestartLeave, TheGameOverPopupIsNeverLost) {
       Cmd("press OnPauseButton");
       Frames(20);
       ASSERT_TRUE(PopupUp());
-      RunUntil([&] { return m._gameOverPopRequested; }, 600);
+      RunUntil([&] { return m.gameOverPopRequested(); }, 600);
       Frames(delay);
       c.act(m);
       Frames(60);
@@ -305,7 +305,7 @@ TEST_F(RestartLeave, TheGameOverPopupIsNeverLost) {
   Cmd("press RestartGame");
   Frames(30);
   EXPECT_FALSE(PopupUp());
-  EXPECT_FALSE(m._gameOverPopRequested);
+  EXPECT_FALSE(m.gameOverPopRequested());
   EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks"));
 }
 

@@ -95,7 +95,7 @@ TEST_F(Retry, DecliningEndsTheRunWithTheFailedStagesScore) {
   Cmd("dialog negative");
   EXPECT_THAT(Logs(Events()), Contains("OnRetryDeclined:🚪 Exit"));
   RunToGameOver();
-  EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()), "320");
+  EXPECT_EQ(Label(m.content().gameOverPop->Find("Score")->GetComponent<eng::Text>()), "320");
   EXPECT_TRUE(ads.fullBanners.size() == 1 && ads.fullBanners[0].second);
 }
 
@@ -131,8 +131,8 @@ TEST_F(Retry, TheRewardLeadsToTheConfirmationAndTheSameStageFromItsStartingScore
   EXPECT_EQ(d["buttons"], Strings{"Start Now"});
   Cmd("dialog positive");
   EXPECT_EQ(m.flow().score(), 0);
-  EXPECT_EQ(Label(m.scoreText), "0");
-  RunUntil([&] { return !m._onProcessing && !m.flow().finished(); }, 900);
+  EXPECT_EQ(Label(m.content().scoreText), "0");
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
   EXPECT_EQ(m.flow().currentStage(), 1);
   EXPECT_EQ(m.flow().targetScore(), 1000);
   EXPECT_FALSE(m.flow().gameOver());
@@ -144,7 +144,7 @@ TEST_F(Retry, TheRewardLeadsToTheConfirmationAndTheSameStageFromItsStartingScore
   RunToGameOver();
   EXPECT_TRUE(Dialog().is_null());
   Cmd("press RestartGame");
-  RunUntil([&] { return !m._onProcessing && !m.flow().finished(); }, 900);
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
   EndStage();
   RunToGameOver();
   EXPECT_THAT(Logs(Events()), Not(Contains("ShowRetryPopUp")));
@@ -156,7 +156,7 @@ TEST_F(Retry, RetryingStageThreeRestoresTheScoreItBeganWith) {
   for (const int points : {1200, 2000}) {
     EndStage(points);
     const int next = m.flow().currentStage() + 1;
-    RunUntil([&] { return m.flow().currentStage() == next && !m._onProcessing && !m.flow().finished(); }, 1500);
+    RunUntil([&] { return m.flow().currentStage() == next && !m.onProcessing() && !m.flow().finished(); }, 1500);
   }
   ASSERT_EQ(m.flow().currentStage(), 3);
   const int began = m.flow().stageStartScore();
@@ -166,10 +166,10 @@ TEST_F(Retry, RetryingStageThreeRestoresTheScoreItBeganWith) {
   WatchToTheConfirmation();
   Cmd("dialog positive");
   EXPECT_EQ(m.flow().score(), began);
-  RunUntil([&] { return !m._onProcessing && !m.flow().finished(); }, 900);
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
   EXPECT_EQ(m.flow().currentStage(), 3);
   EXPECT_EQ(m.flow().targetScore(), 5000);
-  EXPECT_EQ(Label(m.modeNumberText), "5000");
+  EXPECT_EQ(Label(m.content().modeNumberText), "5000");
 }
 
 TEST_F(Retry, AnAdEndingWithoutItsRewardEndsTheRunInsteadOfStrandingIt) {

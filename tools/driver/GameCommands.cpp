@@ -92,12 +92,12 @@ Json PlayState(const Main& m) {
   p["remainMoves"] = m.flow().remainMoves();
   p["remainTime"] = m.flow().remainTime();
   p["timedGameStarted"] = m.flow().timedGameStarted();
-  p["userInputEnabled"] = m.userInputEnabled;
-  p["onProcessing"] = m._onProcessing;
+  p["userInputEnabled"] = m.userInputEnabled();
+  p["onProcessing"] = m.onProcessing();
   p["finished"] = m.flow().finished();
   p["gameOver"] = m.flow().gameOver();
   p["retryRemained"] = m.flow().retryRemained();
-  p["adCalled"] = m.adCalled;
+  p["adCalled"] = m.adCalled();
   p["board"] = std::move(rows);
   p["selected"] = std::move(selected);
   return p;
