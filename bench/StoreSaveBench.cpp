@@ -59,7 +59,7 @@ void BM_GoingToBackground(benchmark::State& state) {
   d->Handle("mode classic");
   d->Handle("load 1");
   d->Handle("seconds 7");
-  Main* m = Main::current.get();
+  Main* m = Main::Current();
   if (!m || m->onProcessing()) {
     state.SkipWithError("the board was not laid out");
     return;

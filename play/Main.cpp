@@ -43,10 +43,10 @@ void Main::Start() {
 
 // Start-up step two's last item; a restart runs it too.
 void Main::startFirstBoard() {
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   if (mode.keepsRun) {
     // A saved run is continued when asked for; a damaged one gives way to a new run.
-    if (continueMode && isExistClassicData() && restoreClassicRun()) return;
+    if (continueMode() && isExistClassicData() && restoreClassicRun()) return;
     RemoveSavedRun();
   }
   if (mode.stages) {

@@ -87,12 +87,16 @@ class Main : public eng::Behaviour, private MainContent {
   static constexpr const char* ACHIEVEMENT_MASTER_ID = BP_ACHIEVEMENT_MASTER_ID;
   static constexpr const char* ACHIEVEMENT_CLEANUP_ID = BP_ACHIEVEMENT_CLEANUP_ID;
 
-  // ---- Process-wide values, written by the title scene, never stored ----
-  static inline GameMode gameMode = GameMode::Classic;
-  static inline bool continueMode = false;
+  // ---- Process-wide values, set by the title scene (or the driver), never stored ----
+  // The mode the next play scene plays, and whether it continues the saved run.
+  static GameMode gameMode() { return _gameMode; }
+  static bool continueMode() { return _continueMode; }
+  static void SetGameMode(GameMode mode) { _gameMode = mode; }
+  static void SetContinueMode(bool continueRun) { _continueMode = continueRun; }
 
-  // The controller of the loaded play scene, or none.
-  static inline eng::Handle<Main> current;
+  // The controller of the loaded play scene, or null: what the driver, the benchmarks and
+  // the tests drive. The aids are handed their controller instead.
+  static Main* Current() { return current.get(); }
 
   // ---- Scene content: the fields of MainContent, handed over by SetContent ----
   // Takes the scene's references; the ones left unset are named in one error line when the
@@ -297,6 +301,10 @@ class Main : public eng::Behaviour, private MainContent {
   static eng::GameObject* CanvasObject();
 
  private:
+  static inline GameMode _gameMode = GameMode::Classic;
+  static inline bool _continueMode = false;
+  static inline eng::Handle<Main> current;
+
   // ---- Play state (values a new controller has) ----
   PlayFlow flow_;
   eng::SoundHandle _tickSound;  // the countdown's tick_tock

@@ -99,7 +99,7 @@ eng::Routine Main::calculateBonusScore() {
   co_await eng::WaitSeconds{0.5f};
 
   // What follows the board is the mode's: see the flow's AfterBoard.
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   switch (flow_.AfterBoard(mode)) {
     case PlayFlow::Next::Nothing:
       break;

@@ -28,7 +28,7 @@ void Main::UpdateBackKey() {
 
 // 2. Pending points move into the visible score, a fifth at a time.
 void Main::UpdateScoreCounter() {
-  const PlayFlow::ScoreStep step = flow_.StepScore(ModeInfo(gameMode));
+  const PlayFlow::ScoreStep step = flow_.StepScore(ModeInfo(gameMode()));
   if (!step.counted) return;
   eng::Application::KeepAwake();
   SetLabel(scoreText, flow_.score());
@@ -39,7 +39,7 @@ void Main::UpdateScoreCounter() {
 
 // 3. The countdown of a mode that runs out of time: at most one step per frame.
 void Main::UpdateCountdown() {
-  const PlayFlow::CountdownStep step = flow_.StepCountdown(ModeInfo(gameMode), eng::Time::deltaTime());
+  const PlayFlow::CountdownStep step = flow_.StepCountdown(ModeInfo(gameMode()), eng::Time::deltaTime());
   if (!step.running) return;
   eng::Application::KeepAwake();
   if (!step.stepped) return;

@@ -119,7 +119,7 @@ eng::Routine Main::routineForLayAllBlocks() {
   const BannerLine line1 = FindLine(panel, "Line1");
   const BannerLine line2 = FindLine(panel, "Line2");
   const BannerLine line3 = FindLine(panel, "Line3");
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   const bool banner = !mode.banner[0].empty() || !mode.banner[1].empty();
   if (banner) {
     const int32_t number = ModeNumber();

@@ -15,7 +15,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
   // The 40th move may still be on its way: no pop beyond it.
-  if (!flow_.MayPop(ModeInfo(gameMode))) co_return;
+  if (!flow_.MayPop(ModeInfo(gameMode()))) co_return;
 
   _userInputEnabled = false;
   flow_.BeginPop(ScoreByBlockCount(getBlockCount));
@@ -93,7 +93,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
   // The mode's rule, decided by the flow once the board has settled.
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   const PlayFlow::PopEnd end = flow_.EndPop(mode, CheckStageFinished());
   if (end.boardEnded) StartRoutine("calculateBonusScore", calculateBonusScore());
   if (end.moveSpent) {

@@ -43,7 +43,7 @@ void Main::OnApplicationPause(bool pause) {
 }
 
 void Main::saveCurrentState() {
-  if (ModeInfo(gameMode).keepsRun && !flow_.gameOver()) saveClassicData();
+  if (ModeInfo(gameMode()).keepsRun && !flow_.gameOver()) saveClassicData();
   eng::Prefs::secure().Save();
 }
 
@@ -53,7 +53,7 @@ void Main::saveClassicData() {
 }
 
 void Main::writeClassicRun() {
-  if (!ModeInfo(gameMode).keepsRun || _leaving) return;
+  if (!ModeInfo(gameMode()).keepsRun || _leaving) return;
   // A controller that has not started yet (the scene was loaded this frame) has no run.
   if (!_blocksAllocated) return;
   // What the run is, the flow decides (a board that has ended is kept as it ended).
@@ -215,7 +215,7 @@ void Main::Restart() {
   }
   ClearAll();
   // A restart begins a new run, never the saved one.
-  if (ModeInfo(gameMode).keepsRun) RemoveSavedRun();
+  if (ModeInfo(gameMode()).keepsRun) RemoveSavedRun();
   startFirstBoard();
 }
 
@@ -238,7 +238,7 @@ void Main::GotoMainMenu() {
     recordScore();
   }
   // A run that has ended cannot be continued.
-  if (ModeInfo(gameMode).keepsRun && flow_.gameOver()) RemoveSavedRun();
+  if (ModeInfo(gameMode()).keepsRun && flow_.gameOver()) RemoveSavedRun();
   eng::Prefs::secure().Save();
   CancelGame();
   _leaving = true;

@@ -29,9 +29,9 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   // The closing steps. Score numbers still flying count as earned too: the popup shows the
   // final score.
   while (flow_.PointsToCome()) co_await eng::WaitSeconds{0.2f};
-  if (ModeInfo(gameMode).keepsRun) RemoveSavedRun();
+  if (ModeInfo(gameMode()).keepsRun) RemoveSavedRun();
   recordScore();
-  GameStatistics::RecordGame(gameMode, flow_.score(), flow_.currentStage());
+  GameStatistics::RecordGame(gameMode(), flow_.score(), flow_.currentStage());
   showGameScore();
   submitGameScore();
   if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2.0f, true);
@@ -54,7 +54,7 @@ void Main::returnResultBanner() {
 }
 
 void Main::recordScore() {
-  const std::string_view key = BestScoreKey(gameMode);
+  const std::string_view key = BestScoreKey(gameMode());
   if (key.empty()) return;
   const int32_t previous = StoredInt(key, 0, INT32_MAX).value_or(0);
   if (flow_.score() <= previous) return;
@@ -81,7 +81,7 @@ std::string_view Main::LeaderboardId(GameMode mode) { return ModeInfo(mode).lead
 void Main::submitGameScore() {
   sdk::GameServices& services = sdk::GameServices::Get();
   if (!services.IsSignedIn()) return;
-  services.ReportScore(flow_.score(), std::string(LeaderboardId(gameMode)), [](bool) {});
+  services.ReportScore(flow_.score(), std::string(LeaderboardId(gameMode())), [](bool) {});
 }
 
 void Main::CheckAchievement(int popBlocksCount, int score) {

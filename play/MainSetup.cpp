@@ -43,12 +43,12 @@ void Main::ApplyCameraOrthSize() {
 }
 
 void Main::setupGameMode() {
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   flow_.Setup(mode);
   SetLabel(scoreText, 0);
   SetLabel(bestText, 0);
   // One Stage keeps the icon the scene gave it (its group is hidden anyway).
-  if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode);
+  if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode());
   ShowObject(modeGo, mode.counter != ModeCounter::None);
   ShowObject(stageGo, mode.stages);
   if (mode.counter == ModeCounter::None) {
@@ -62,12 +62,12 @@ void Main::setupGameMode() {
   SetLabel(modeNumberText, ModeNumber());
 }
 
-int32_t Main::ModeNumber() const { return flow_.ModeNumber(ModeInfo(gameMode)); }
+int32_t Main::ModeNumber() const { return flow_.ModeNumber(ModeInfo(gameMode())); }
 
 std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestScoreKey; }
 
 void Main::loadBestScore() {
-  const std::string_view key = BestScoreKey(gameMode);
+  const std::string_view key = BestScoreKey(gameMode());
   flow_.SetBestScore(key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0));
   SetLabel(bestText, flow_.bestScore());
 }
@@ -76,21 +76,21 @@ int Main::getTargetScore(int stage) { return board::getTargetScore(stage); }
 
 // The four starts of a board: the flow resets what the mode's board begins with.
 void Main::startNewStage() {
-  flow_.StartBoard(ModeInfo(gameMode));
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startOneStage() {
-  flow_.StartBoard(ModeInfo(gameMode));
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startMoveGame() {
-  flow_.StartBoard(ModeInfo(gameMode));
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startTimeGame() {
-  flow_.StartBoard(ModeInfo(gameMode));
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }

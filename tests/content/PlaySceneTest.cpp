@@ -40,7 +40,7 @@ class PlaySceneTest : public ::testing::Test {
  protected:
   void TearDown() override {
     content::StopGame();
-    Main::gameMode = GameMode::Classic;
+    Main::SetGameMode(GameMode::Classic);
     eng::Screen::Set(1080, 1920);
   }
 
@@ -57,7 +57,7 @@ class PlaySceneTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.RunFrame();
   }
   static Main& Ctl() {
-    Main* m = Main::current.get();
+    Main* m = Main::Current();
     EXPECT_NE(m, nullptr);
     return *m;
   }

@@ -144,7 +144,7 @@ TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
 TEST_F(Progress, GoingAwayBeforeThePlaySceneStartsKeepsTheStoredProgress) {
   Cmd("prefs set protected classic_lastStage 4");
   Cmd("prefs set protected classic_lastScore 12000");
-  Main::gameMode = GameMode::Classic;
+  Main::SetGameMode(GameMode::Classic);
   Cmd("load 1");
   Cmd("pause 1");
   EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastStage"), 4);

@@ -208,7 +208,7 @@ TEST_F(RestartLeave, LeavingAtAnyMomentFadesToTheTitleSceneAndTakesNothingAlong)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_NEAR(static_cast<double>(loaded[0] - pressed) / 60, 1.3, 0.05);
     EXPECT_EQ(ads.bannerHides, hides + 1) << "the banner goes with the play scene";
-    EXPECT_EQ(Main::current.get(), nullptr);
+    EXPECT_EQ(Main::Current(), nullptr);
   }
 }
 

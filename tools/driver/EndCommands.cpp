@@ -27,7 +27,7 @@ Json Placed(const eng::GameObject& go) {
 
 void RegisterEndCommands(Driver& driver) {
   driver.AddStatePart([](Json& s) {
-    const Main* m = Main::current.get();
+    const Main* m = Main::Current();
     if (!m || !s["play"].is_object()) return;
     Json& p = s["play"];
     p["pointsInFlight"] = m->flow().pointsInFlight();
