@@ -16,7 +16,10 @@
 //   MainProgress.cpp  saved runs, going to the background, restart, leaving
 // What differs between the modes is read from the table of play/GameModes.h; the rules
 // themselves (group search, pop order, falls, columns, end of board, scores) are the plain
-// functions of board/BoardRules.h, and the operations here animate their results.
+// functions of board/BoardRules.h; the play counters and what follows a pop, a board, a
+// frame's score step and countdown step are decided by the pure PlayFlow (play/PlayFlow.h).
+// The operations here wait, animate and act on those results. The state is private: others
+// read it through the accessors and the flow below.
 
 #include <array>
 #include <cstdint>

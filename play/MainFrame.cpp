@@ -39,7 +39,8 @@ void Main::UpdateScoreCounter() {
 
 // 3. The countdown of a mode that runs out of time: at most one step per frame.
 void Main::UpdateCountdown() {
-  const PlayFlow::CountdownStep step = flow_.StepCountdown(ModeInfo(gameMode()), eng::Time::deltaTime());
+  const PlayFlow::CountdownStep step =
+      flow_.StepCountdown(ModeInfo(gameMode()), eng::Time::deltaTime());
   if (!step.running) return;
   eng::Application::KeepAwake();
   if (!step.stepped) return;

@@ -127,9 +127,7 @@ void Main::ShowMovesWarning() {
 
 int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }
 
-void Main::IncreaseScore(int increaseScore) {
-  flow_.AddPending(increaseScore);
-}
+void Main::IncreaseScore(int increaseScore) { flow_.AddPending(increaseScore); }
 
 void Main::fillEmptyBlocks() {
   eng::World& world = eng::World::Get();

@@ -61,14 +61,16 @@ void Main::recordScore() {
   eng::ProtectedPrefs& store = eng::Prefs::secure();
   store.SetInt(key, flow_.score());
   store.Save();
-  eng::Log::Info("[New Score] : " + std::to_string(previous) + " -> " + std::to_string(flow_.score()));
+  eng::Log::Info("[New Score] : " + std::to_string(previous) + " -> " +
+                 std::to_string(flow_.score()));
 }
 
 void Main::showGameScore() {
   eng::GameObject* pop = gameOverPop.get();
   if (!pop) return;
   if (eng::GameObject* s = pop->Find("Score")) {
-    if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true)) t->text = std::to_string(flow_.score());
+    if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true))
+      t->text = std::to_string(flow_.score());
   }
   _gameOverPopRequested = true;
   PopupManager* pm = PopupManager::instance.get();

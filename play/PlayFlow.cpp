@@ -142,7 +142,8 @@ PlayFlow::PopEnd PlayFlow::EndPop(const GameModeInfo& mode, bool boardHasEnded) 
   // A pop started during this one's slides is still changing the board: the last pop in
   // flight decides whether it has ended.
   --popsInFlight_;
-  if (mode.end == GameEnd::BoardCleared && popsInFlight_ == 0) out.boardEnded = EndBoard(boardHasEnded);
+  if (mode.end == GameEnd::BoardCleared && popsInFlight_ == 0)
+    out.boardEnded = EndBoard(boardHasEnded);
   if (mode.end == GameEnd::OutOfMoves) {
     // A pop that began before the last move ended does not count below zero.
     if (remainMoves_ > 0) --remainMoves_;

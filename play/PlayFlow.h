@@ -73,7 +73,7 @@ class PlayFlow {
   // The score counter's step (once a frame): a fifth of the pending points move into the
   // score, at least 2, at most all.
   struct ScoreStep {
-    bool counted = false;      // the score changed: the label follows
+    bool counted = false;       // the score changed: the label follows
     bool stageCleared = false;  // this step reached the stage's target
     bool aboveBest = false;     // the score is above the best: the best label follows
     bool newRecord = false;     // the record was first passed now, past a best of 1 or more

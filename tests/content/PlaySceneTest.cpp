@@ -106,14 +106,17 @@ TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
   Load({1080, 1920});
   Main& m = Ctl();
   EXPECT_TRUE(m.content().Missing().empty());
-  for (const eng::Template* t : {&m.content().block_blue, &m.content().block_green, &m.content().block_purple, &m.content().block_red,
-                                 &m.content().block_yellow, &m.content().bubbleFxPrefab, &m.content().scoreFxPrefab,
-                                 &m.content().scoreBigFxPrefab, &m.content().excellentPsPrefab, &m.content().clearedPsPrefab}) {
+  for (const eng::Template* t :
+       {&m.content().block_blue, &m.content().block_green, &m.content().block_purple,
+        &m.content().block_red, &m.content().block_yellow, &m.content().bubbleFxPrefab,
+        &m.content().scoreFxPrefab, &m.content().scoreBigFxPrefab, &m.content().excellentPsPrefab,
+        &m.content().clearedPsPrefab}) {
     EXPECT_TRUE(static_cast<bool>(*t)) << t->name;
   }
   for (const eng::Sprite* s :
-       {m.content().goodSprite, m.content().excellentSprite, m.content().awesomeSprite, m.content().unbelievableSprite, m.content().clearTextSprite,
-        m.content().failedTextSprite, m.content().nomoremoveTextSprite, m.content().timeoverTextSprite}) {
+       {m.content().goodSprite, m.content().excellentSprite, m.content().awesomeSprite,
+        m.content().unbelievableSprite, m.content().clearTextSprite, m.content().failedTextSprite,
+        m.content().nomoremoveTextSprite, m.content().timeoverTextSprite}) {
     EXPECT_NE(s, nullptr);
   }
   // Labels carry the names the driver reports them by.
@@ -122,8 +125,10 @@ TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
   EXPECT_EQ(m.content().stageText->gameObject()->name, "stageText");
   EXPECT_EQ(m.content().modeNumberText->gameObject()->name, "modeNumberText");
   for (const auto* go :
-       {&m.content().modeGo, &m.content().stageGo, &m.content().scoreGo, &m.content().bgObject, &m.content().stageInfoGo, &m.content().bonusScoreGo,
-        &m.content().extraPopImageGo, &m.content().pausePop, &m.content().gameOverPop, &m.content().stageClearGo, &m.content().resultImageGo}) {
+       {&m.content().modeGo, &m.content().stageGo, &m.content().scoreGo, &m.content().bgObject,
+        &m.content().stageInfoGo, &m.content().bonusScoreGo, &m.content().extraPopImageGo,
+        &m.content().pausePop, &m.content().gameOverPop, &m.content().stageClearGo,
+        &m.content().resultImageGo}) {
     EXPECT_TRUE(static_cast<bool>(*go));
   }
   ASSERT_TRUE(m.content().soundToggle);
@@ -161,7 +166,8 @@ TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
 TEST_F(PlaySceneTest, BlockTemplatesCarryTheirColourAndFillTheirCell) {
   Load({1080, 1920});
   Main& m = Ctl();
-  const eng::Template* templates[] = {&m.content().block_blue, &m.content().block_green, &m.content().block_purple, &m.content().block_red,
+  const eng::Template* templates[] = {&m.content().block_blue, &m.content().block_green,
+                                      &m.content().block_purple, &m.content().block_red,
                                       &m.content().block_yellow};
   for (int c = 0; c < 5; ++c) {
     GameObject* go = eng::World::Get().Instantiate(*templates[c], m.CellPosition(0, 0));
@@ -282,8 +288,8 @@ TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
 
     Main& m = Ctl();
     std::vector<eng::Rect> boxes;
-    for (const eng::Text* label :
-         {m.content().scoreText.get(), m.content().bestText.get(), m.content().stageText.get(), m.content().modeNumberText.get()}) {
+    for (const eng::Text* label : {m.content().scoreText.get(), m.content().bestText.get(),
+                                   m.content().stageText.get(), m.content().modeNumberText.get()}) {
       const eng::DrawItem* it = ItemOf(list, label->gameObject());
       ASSERT_NE(it, nullptr) << label->gameObject()->name;
       EXPECT_TRUE(Inside(view, *it)) << label->gameObject()->name;
@@ -329,8 +335,8 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   EXPECT_TRUE(pm.dimmingPop->activeSelf());
 
   // The panel swallows the tap.
-  const eng::Vec2 panel =
-      eng::Camera::main()->WorldToScreenPoint(m.content().pausePop->position() + eng::Vec3{0, 200, 0});
+  const eng::Vec2 panel = eng::Camera::main()->WorldToScreenPoint(m.content().pausePop->position() +
+                                                                  eng::Vec3{0, 200, 0});
   EXPECT_TRUE(eng::UiEvents::Click(panel));
   Frames(30);
   EXPECT_EQ(pm.currentPopup.get(), m.content().pausePop.get());

@@ -55,7 +55,8 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
     const uint64_t end = Frame();
     Events();
     std::vector<int> shown;
-    const eng::Text* text = m.content().bonusScoreGo->Find("Bonus Score")->GetComponent<eng::Text>();
+    const eng::Text* text =
+        m.content().bonusScoreGo->Find("Bonus Score")->GetComponent<eng::Text>();
     RunUntil(
         [&] {
           const std::string prefix = "Bonus score : ";

@@ -410,10 +410,11 @@ TEST_F(Effects, PraiseByGroupSize) {
     int count;
     const eng::Sprite* sprite;
   };
-  for (const Case& c : {Case{7, nullptr}, Case{8, m.content().goodSprite}, Case{11, m.content().goodSprite},
-                        Case{12, m.content().excellentSprite}, Case{15, m.content().excellentSprite},
-                        Case{16, m.content().awesomeSprite}, Case{19, m.content().awesomeSprite},
-                        Case{20, m.content().unbelievableSprite}, Case{100, m.content().unbelievableSprite}}) {
+  for (const Case& c :
+       {Case{7, nullptr}, Case{8, m.content().goodSprite}, Case{11, m.content().goodSprite},
+        Case{12, m.content().excellentSprite}, Case{15, m.content().excellentSprite},
+        Case{16, m.content().awesomeSprite}, Case{19, m.content().awesomeSprite},
+        Case{20, m.content().unbelievableSprite}, Case{100, m.content().unbelievableSprite}}) {
     image->sprite = nullptr;
     Frames(200);
     Events();
@@ -447,7 +448,8 @@ TEST_F(Effects, ThePraiseAnimationLastsTwoAndAHalfSecondsAndRestarts) {
   Frames(85);
   EXPECT_FALSE(go->activeSelf());
   m.showGoodTextEffect("Nice");
-  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.content().awesomeSprite) << "other texts keep it";
+  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.content().awesomeSprite)
+      << "other texts keep it";
 }
 
 }  // namespace

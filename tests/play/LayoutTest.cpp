@@ -138,7 +138,8 @@ TEST_F(Layout, RandomBlocksComeInAllFiveColoursEvenly) {
   Load(GameMode::OneStage);
   const Main& m = *main();
   int counts[5] = {};
-  const eng::Template* templates[5] = {&m.content().block_blue, &m.content().block_green, &m.content().block_purple, &m.content().block_red,
+  const eng::Template* templates[5] = {&m.content().block_blue, &m.content().block_green,
+                                       &m.content().block_purple, &m.content().block_red,
                                        &m.content().block_yellow};
   for (int i = 0; i < 10000; ++i) {
     const eng::Template* t = &m.GetRandomBlock();

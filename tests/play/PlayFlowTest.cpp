@@ -34,10 +34,9 @@ TEST(PlayFlow, EachModeStartsWithItsCounters) {
     GameMode mode;
     int32_t stage, target, moves, seconds, modeNumber;
   };
-  for (const Case& c : {Case{GameMode::Classic, 1, 1000, 0, 0, 1000},
-                        Case{GameMode::Timed, 0, 0, 0, 60, 60},
-                        Case{GameMode::Move, 0, 0, 40, 0, 40},
-                        Case{GameMode::OneStage, 0, 0, 0, 0, 0}}) {
+  for (const Case& c :
+       {Case{GameMode::Classic, 1, 1000, 0, 0, 1000}, Case{GameMode::Timed, 0, 0, 0, 60, 60},
+        Case{GameMode::Move, 0, 0, 40, 0, 40}, Case{GameMode::OneStage, 0, 0, 0, 0, 0}}) {
     const GameModeInfo& mode = ModeInfo(c.mode);
     const PlayFlow f = Started(mode);
     SCOPED_TRACE(std::string(mode.name));
@@ -81,14 +80,14 @@ TEST(PlayFlow, ASettledPopLeadsToWhatItsModeSays) {
   const Case cases[] = {
       {"Classic, groups left", GameMode::Classic, 0, 0, false, false, E{}, 0, false},
       {"Classic, board ended", GameMode::Classic, 0, 0, true, false, E{true}, 0, true},
-      {"Classic, another pop still changes the board", GameMode::Classic, 0, 1, true, false, E{},
-       0, false},
+      {"Classic, another pop still changes the board", GameMode::Classic, 0, 1, true, false, E{}, 0,
+       false},
       {"Classic, board already ended", GameMode::Classic, 0, 0, true, true, E{}, 0, true},
       {"One Stage, board ended", GameMode::OneStage, 0, 0, true, false, E{true}, 0, true},
       {"Timed refills, never ends", GameMode::Timed, 0, 0, true, false,
        E{false, false, false, true, false}, 0, false},
-      {"Moves, plenty left", GameMode::Move, 40, 0, true, false,
-       E{false, true, false, true, false}, 39, false},
+      {"Moves, plenty left", GameMode::Move, 40, 0, true, false, E{false, true, false, true, false},
+       39, false},
       {"Moves, the warning starts", GameMode::Move, 6, 0, false, false,
        E{false, true, true, true, false}, 5, false},
       {"Moves, the last move", GameMode::Move, 1, 0, false, false, E{false, true, true, true, true},

@@ -48,7 +48,8 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   Play(GameMode::Classic, rows);
   Main* m = main();
   Pop(0, 0);
-  RunUntil([&] { return !m->IsRoutineRunning("PopThisBlock") && m->flow().pointsInFlight() == 0; }, 300);
+  RunUntil([&] { return !m->IsRoutineRunning("PopThisBlock") && m->flow().pointsInFlight() == 0; },
+           300);
   Frames(30);
   const std::string settled = BoardText();
   const int score = m->flow().score();
@@ -256,7 +257,8 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
     Cmd("seed 21");
     Load(GameMode::Classic);
     Main& m = *main();
-    m.flow().SetRetryRemained(false);  // the failed stage ends the run (the offer has its own tests)
+    m.flow().SetRetryRemained(
+        false);  // the failed stage ends the run (the offer has its own tests)
     std::vector<std::string> checkpoints;
     for (int f = 1; f <= 4200; ++f) {
       if (f % 20 == 0 && m.userInputEnabled() && !m.flow().finished() && !m.onProcessing()) {
@@ -281,10 +283,10 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
       }
       Frames(1);
       if (f % 300 == 0) {
-        checkpoints.push_back(BoardText() + std::to_string(m.flow().score()) + "/" +
-                              std::to_string(m.flow().currentStage()) + "/" + std::to_string(m.flow().finished()) +
-                              std::to_string(m.flow().gameOver()) +
-                              std::to_string(m.gameOverPopRequested()));
+        checkpoints.push_back(
+            BoardText() + std::to_string(m.flow().score()) + "/" +
+            std::to_string(m.flow().currentStage()) + "/" + std::to_string(m.flow().finished()) +
+            std::to_string(m.flow().gameOver()) + std::to_string(m.gameOverPopRequested()));
       }
     }
     return checkpoints;

@@ -152,8 +152,9 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     EXPECT_EQ(ScoreNumbers(), 0);
     bool clean = true;
     for (int f = 0; f < 240 && clean; ++f) {
-      clean = m.flow().score() == 0 && m.flow().pending() == 0 && m.flow().pointsInFlight() == 0 && !m.flow().finished() &&
-              !m.flow().gameOver() && !m.content().bonusScoreGo->activeSelf() &&
+      clean = m.flow().score() == 0 && m.flow().pending() == 0 && m.flow().pointsInFlight() == 0 &&
+              !m.flow().finished() && !m.flow().gameOver() &&
+              !m.content().bonusScoreGo->activeSelf() &&
               m.content().resultImageGo->position().y == home.y && m.flow().currentStage() == 1 &&
               m.flow().targetScore() == 1000;
       Frames(1);

@@ -156,7 +156,11 @@ TEST_F(Retry, RetryingStageThreeRestoresTheScoreItBeganWith) {
   for (const int points : {1200, 2000}) {
     EndStage(points);
     const int next = m.flow().currentStage() + 1;
-    RunUntil([&] { return m.flow().currentStage() == next && !m.onProcessing() && !m.flow().finished(); }, 1500);
+    RunUntil(
+        [&] {
+          return m.flow().currentStage() == next && !m.onProcessing() && !m.flow().finished();
+        },
+        1500);
   }
   ASSERT_EQ(m.flow().currentStage(), 3);
   const int began = m.flow().stageStartScore();

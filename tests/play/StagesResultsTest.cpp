@@ -60,7 +60,8 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
 
     Pop(9, 0);
     RunUntil([&] { return m.IsRoutineRunning("calculateBonusScore"); }, 120);
-    RunUntil([&] { return BannerPicture() == m.content().clearTextSprite && BannerAt().y < 1000; }, 600);
+    RunUntil([&] { return BannerPicture() == m.content().clearTextSprite && BannerAt().y < 1000; },
+             600);
     EXPECT_EQ(FramesOf(Events(), "sound", "fanfare win").size(), 1u);
     RunUntil([&] { return m.flow().currentStage() == 2; }, 600);
     EXPECT_FALSE(m.content().stageClearGo->activeSelf()) << "the badge has shrunk away";

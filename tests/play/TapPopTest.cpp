@@ -152,7 +152,8 @@ TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
   Tap(0, 0);
   EXPECT_EQ(main()->BlockAt(0, 0)->state(), Block::STATE_NORMAL) << "a tap during the pop";
   RunUntil([&] { return !PopRunning(); }, 60);
-  EXPECT_EQ(main()->flow().score() + main()->flow().pending(), 0) << "nothing counted before arrival";
+  EXPECT_EQ(main()->flow().score() + main()->flow().pending(), 0)
+      << "nothing counted before arrival";
   Frames(60);
   EXPECT_EQ(main()->flow().score(), 20);
   EXPECT_EQ(Label(main()->content().scoreText), "20");

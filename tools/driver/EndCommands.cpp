@@ -41,7 +41,8 @@ void RegisterEndCommands(Driver& driver) {
       b["home"] = {Driver::Round(m->resultHome().x), Driver::Round(m->resultHome().y)};
       p["resultImage"] = std::move(b);
     }
-    if (const eng::GameObject* badge = m->content().stageClearGo.get()) p["stageClear"] = Placed(*badge);
+    if (const eng::GameObject* badge = m->content().stageClearGo.get())
+      p["stageClear"] = Placed(*badge);
     if (const eng::GameObject* bonus = m->content().bonusScoreGo.get()) {
       p["bonusPanel"] = {{"visible", bonus->activeInHierarchy()}};
     }
