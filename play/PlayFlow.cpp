@@ -114,11 +114,11 @@ PlayFlow::CountdownStep PlayFlow::StepCountdown(const GameModeInfo& mode, float 
   if (mode.end != GameEnd::OutOfTime || !timedGameStarted_) return out;
   out.running = true;
   timer_ += deltaTime;
-  if (timer_ <= kCountdownInterval) return out;
+  if (timer_ <= timerInterval) return out;
   out.stepped = true;
-  timer_ -= kCountdownInterval;
-  remainTime_ -= static_cast<int32_t>(kCountdownInterval);
-  out.ticking = kTickSeconds > static_cast<float>(remainTime_);
+  timer_ -= timerInterval;
+  remainTime_ -= static_cast<int32_t>(timerInterval);
+  out.ticking = tickStartTime > static_cast<float>(remainTime_);
   if (remainTime_ <= 0) {
     remainTime_ = 0;
     finished_ = true;
@@ -148,7 +148,7 @@ PlayFlow::PopEnd PlayFlow::EndPop(const GameModeInfo& mode, bool boardHasEnded) 
     // A pop that began before the last move ended does not count below zero.
     if (remainMoves_ > 0) --remainMoves_;
     out.moveSpent = true;
-    out.warn = remainMoves_ <= kWarnMoves;
+    out.warn = remainMoves_ <= tickStartRemainMove;
   }
   out.refill = mode.refills;
   if (mode.end == GameEnd::OutOfMoves && remainMoves_ == 0 && !finished_) {

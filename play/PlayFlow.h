@@ -19,10 +19,10 @@ class PlayFlow {
  public:
   // The HUD's moves warning starts at this many moves left; the countdown's tick below this
   // many seconds.
-  static constexpr int32_t kWarnMoves = 5;
-  static constexpr float kTickSeconds = 10.0f;
+  static constexpr int32_t tickStartRemainMove = 5;
+  static constexpr float tickStartTime = 10.0f;
   // One step of the countdown.
-  static constexpr float kCountdownInterval = 1.0f;
+  static constexpr float timerInterval = 1.0f;
 
   // ---- The counters, under the names the state reports ----
   int32_t score() const { return score_; }
