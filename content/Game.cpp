@@ -1,7 +1,7 @@
 #include "content/Game.h"
 
-#include "frontend/TitleMain.h"
 #include "play/Main.h"
+#include "title/TitleMain.h"
 
 #include "content/FocusRing.h"
 #include "content/Scenes.h"

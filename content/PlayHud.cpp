@@ -73,9 +73,9 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   eng::Image* iconImage =
       kit::ImageObject("modeImage", h.modeGo, {-203, 0, 0}, art::ModeIcon(4), {64, 64});
   h.modeImage = iconImage->gameObject()->AddComponent<ModeImage>();
-  h.modeImage->targetSprite = title_art::TargetIcon();
-  h.modeImage->timeSprite = art::ModeIcon(2);
-  h.modeImage->moveSprite = art::ModeIcon(3);
+  for (const GameModeInfo& m : kGameModes) {
+    h.modeImage->modeSprites.push_back({static_cast<int32_t>(m.mode), title_art::ModePicture(m)});
+  }
   h.modeNumber = kit::ShadowedText("modeNumberText", h.modeGo, {125, 0, 0}, "0", 64, kWhite,
                                    {230, 76}, eng::TextAlign::Left);
 

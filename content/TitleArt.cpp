@@ -7,6 +7,7 @@
 #include "content/Art.h"
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
+#include "play/GameModes.h"
 
 namespace content::title_art {
 
@@ -278,6 +279,9 @@ const eng::Sprite* ModePlate(int position, bool selected) {
   return All().plates[selected ? 1 : 0][std::clamp(position, 0, 3)];
 }
 const eng::Sprite* TargetIcon() { return All().target; }
+const eng::Sprite* ModePicture(const GameModeInfo& mode) {
+  return mode.icon == 0 ? TargetIcon() : art::ModeIcon(mode.icon);
+}
 const eng::Sprite* IconButton(Icon icon) {
   return All().icons[std::clamp(static_cast<int>(icon), 0, 7)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+struct GameModeInfo;
 namespace eng {
 class Sprite;
 }
@@ -15,6 +16,8 @@ const eng::Sprite* Logo();
 const eng::Sprite* ModePlate(int position, bool selected);
 // Classic's icon: a target (the play scene's mode icon, too).
 const eng::Sprite* TargetIcon();
+// A mode's icon as its row of the mode table names it (the target for a row without one).
+const eng::Sprite* ModePicture(const GameModeInfo& mode);
 // Round buttons with their pictogram.
 enum class Icon { Leaderboards, Achievements, Info, SoundOn, SoundOff, Settings, Quit, Statistics };
 const eng::Sprite* IconButton(Icon icon);

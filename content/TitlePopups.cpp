@@ -5,9 +5,9 @@
 #include "content/TitleSceneParts.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
-#include "frontend/SiblingGames.h"
-#include "frontend/StatisticsPop.h"
 #include "play/GameModes.h"
+#include "title/SiblingGames.h"
+#include "title/StatisticsPop.h"
 
 namespace content {
 

@@ -16,10 +16,10 @@
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
-#include "frontend/ModeSelect.h"
 #include "frontend/PopupManager.h"
-#include "frontend/TitleMain.h"
 #include "frontend/UIManager.h"
+#include "title/ModeSelect.h"
+#include "title/TitleMain.h"
 
 namespace content {
 

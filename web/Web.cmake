@@ -13,10 +13,11 @@ target_link_libraries(bp_web_engine PUBLIC bp_engine)
 
 # The fonts, cut down to what the game draws.
 set(BP_WEB_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
-set(BP_WEB_FONT_SOURCES content play board frontend services sdk)
+set(BP_WEB_FONT_SOURCES content title play board frontend services sdk)
 file(GLOB_RECURSE BP_WEB_FONT_INPUTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/content/* ${CMAKE_SOURCE_DIR}/play/* ${CMAKE_SOURCE_DIR}/board/*
-  ${CMAKE_SOURCE_DIR}/frontend/* ${CMAKE_SOURCE_DIR}/services/* ${CMAKE_SOURCE_DIR}/sdk/*)
+  ${CMAKE_SOURCE_DIR}/frontend/* ${CMAKE_SOURCE_DIR}/title/* ${CMAKE_SOURCE_DIR}/services/*
+  ${CMAKE_SOURCE_DIR}/sdk/*)
 set(BP_WEB_FONTS ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf ${BP_WEB_FONT_DIR}/DejaVuSans.ttf
   ${BP_WEB_FONT_DIR}/Symbola.ttf)
 add_custom_command(

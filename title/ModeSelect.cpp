@@ -1,4 +1,4 @@
-#include "frontend/ModeSelect.h"
+#include "title/ModeSelect.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "frontend/TitleMain.h"
+#include "title/TitleMain.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "frontend/ModeImage.h"
-#include "frontend/ModeSelect.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/frontend/TitleFixture.h"
+#include "tests/title/TitleFixture.h"
+#include "title/ModeSelect.h"
 
 namespace {
 
