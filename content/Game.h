@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "play/GameMode.h"
+#include "board/GameMode.h"
 
 namespace content {
 

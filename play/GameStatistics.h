@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "play/GameMode.h"
+#include "board/GameMode.h"
 
 // What one mode's finished games add up to.
 struct ModeStatistics {
