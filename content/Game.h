@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 
 namespace content {
 

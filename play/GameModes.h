@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "BuildConfig.h"
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 
 // What the HUD's mode number counts.
 enum class ModeCounter : uint8_t { Target, Seconds, Moves, None };

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 
 // What one mode's finished games add up to.
 struct ModeStatistics {

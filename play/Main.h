@@ -40,7 +40,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 #include "play/GameModes.h"
 #include "play/MainContent.h"
 #include "play/SavedRun.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Text.h"
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 
 // The title scene's mode picker: a row of mode buttons of which exactly one is drawn as
 // selected, the description line under them, and the hand-over of the chosen mode to the

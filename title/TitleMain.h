@@ -15,7 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Button.h"
-#include "board/GameMode.h"
+#include "play/GameMode.h"
 
 class TitleMain : public eng::Behaviour {
  public:
