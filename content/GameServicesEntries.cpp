@@ -1,15 +1,15 @@
 #include "content/GameServicesEntries.h"
 
 #include "BuildConfig.h"
+#include "play/GameModes.h"
 #include "sdk/games/LocalGameServices.h"
 
 namespace content {
 
 void RegisterGameServicesEntries(sdk::LocalGameServices& services) {
-  services.RegisterLeaderboard(BP_LEADERBOARD_CLASSIC_ID, "Classic");
-  services.RegisterLeaderboard(BP_LEADERBOARD_TIMED_ID, "Timed");
-  services.RegisterLeaderboard(BP_LEADERBOARD_MOVES_ID, "Moves");
-  services.RegisterLeaderboard(BP_LEADERBOARD_1STAGE_ID, "One Stage");
+  for (const GameModeInfo& mode : kGameModes) {
+    services.RegisterLeaderboard(mode.leaderboardId, std::string(mode.leaderboardTitle));
+  }
 
   // Score achievements count a One Stage game or the points of one Classic stage.
   services.RegisterAchievement(BP_ACHIEVEMENT_MEGASHOT_ID, "Mega Shot",

@@ -11,7 +11,8 @@ namespace content::title_art {
 
 // The game's name in chunky letters, each in a block colour.
 const eng::Sprite* Logo();
-// A mode button's plate: position 0..3 (Classic, Timed, Moves, One Stage), selected or not.
+// A mode button's plate: its position in the mode table (Classic, Timed, Moves, One Stage),
+// selected or not.
 // Selected plates are deep enough for white captions; unselected ones pale for dark ones.
 const eng::Sprite* ModePlate(int position, bool selected);
 // Classic's icon: a target (the play scene's mode icon, too).

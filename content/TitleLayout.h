@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -14,7 +15,11 @@ namespace content {
 struct TitleLayout {
   bool landscape = false;
   float halfHeight = 640, halfWidth = 360;  // the camera's view
-  eng::Vec2 logo, modes[4], modeText, play, quit;
+  eng::Vec2 logo, modeText, play, quit;
+  // The mode plates, in the mode table's order: two to a row. More than two rows share the
+  // room of two, the plates drawn at `modeScale`.
+  std::vector<eng::Vec2> modes;
+  float modeScale = 1;
   eng::Vec2 stats;                 // the statistics button, beside Quit
   std::array<eng::Vec2, 5> icons;  // leaderboards, achievements, info, sound, settings
   eng::Vec2 moreGames;             // the more-games popup's layout: columns × rows of games
