@@ -16,6 +16,10 @@ constexpr float kLandscapeFrom = 1.3f;
 }  // namespace
 
 TitleLayout ComputeTitleLayout(int width, int height) {
+  return ComputeTitleLayout(width, height, static_cast<int>(kGameModes.size()));
+}
+
+TitleLayout ComputeTitleLayout(int width, int height, int modeCount) {
   TitleLayout l;
   const float aspect =
       width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.5625f;
@@ -28,13 +32,16 @@ TitleLayout ComputeTitleLayout(int width, int height) {
   const float up = spare * 0.5f, down = -spare * 0.5f;
   // The plates in two columns around (cx, cy), rows `spacing` apart; the rows past two are
   // fitted into the height of two.
-  const auto modes = [&l](float cx, float cy, float dx, float spacing) {
-    const int count = static_cast<int>(kGameModes.size());
+  const auto modes = [&l, modeCount](float cx, float cy, float dx, float spacing) {
+    const int count = std::max(0, modeCount);
     const int rows = std::max(1, (count + 1) / 2);
-    const float pitch = rows > 2 ? spacing * 2 / static_cast<float>(rows) : spacing;
-    l.modeScale = pitch / spacing;
+    // Scaled by s, the rows span s * (spacing * (rows - 1) + plate): two rows' span at most.
+    const float plate = kModeSize.y, extra = static_cast<float>(std::max(0, rows - 2));
+    l.modeScale = rows > 2 ? (spacing + plate) / (spacing * (1 + extra) + plate) : 1.0f;
+    const float pitch = spacing * l.modeScale;
     for (int i = 0; i < count; ++i) {
-      const float row = static_cast<float>(i / 2) - 0.5f * static_cast<float>(rows - 1);
+      const int rowOf = i / 2;
+      const float row = static_cast<float>(rowOf) - 0.5f * static_cast<float>(rows - 1);
       l.modes.push_back({cx + (i % 2 == 0 ? -dx : dx) * l.modeScale, cy - pitch * row});
     }
   };

@@ -25,7 +25,9 @@ struct TitleLayout {
   eng::Vec2 moreGames;             // the more-games popup's layout: columns × rows of games
 };
 
+// `modes` plates: the mode table's rows unless told.
 TitleLayout ComputeTitleLayout(int width, int height);
+TitleLayout ComputeTitleLayout(int width, int height, int modes);
 
 // Sizes shared by both arrangements.
 inline constexpr eng::Vec2 kLogoSize{600, 188};
