@@ -50,7 +50,6 @@ std::string_view LanguageTag();
 // "en" when nothing matches.
 std::string_view Pick(std::string_view preferences);
 
-
 // `pattern` with every "{name}" replaced by its value; an unknown or unclosed brace is kept as
 // it stands.
 std::string Format(std::string_view pattern,

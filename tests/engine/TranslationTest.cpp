@@ -35,10 +35,12 @@ TEST_F(TranslationTest, PicksTheBestLanguageOfThePlayersList) {
     const char* picked;
   };
   const Case cases[] = {
-      {"de_DE.UTF-8", "de"},      {"de", "de"},           {"DE-at", "de"},
-      {"pt_BR.UTF-8", "pt_BR"},   {"pt_PT", "pt_BR"},     {"pt-BR,pt;q=0.9", "pt_BR"},
-      {"sv_SE:pl_PL", "pl"},      {"fr:en_GB:de", "en"},  {"C", "en"},
-      {"", "en"},                 {"POSIX", "en"},        {"::de@euro", "de"},
+      {"de_DE.UTF-8", "de"}, {"de", "de"},
+      {"DE-at", "de"},       {"pt_BR.UTF-8", "pt_BR"},
+      {"pt_PT", "pt_BR"},    {"pt-BR,pt;q=0.9", "pt_BR"},
+      {"sv_SE:pl_PL", "pl"}, {"fr:en_GB:de", "en"},
+      {"C", "en"},           {"", "en"},
+      {"POSIX", "en"},       {"::de@euro", "de"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(eng::tr::Pick(c.preferences), c.picked) << c.preferences;
