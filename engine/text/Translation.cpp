@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 namespace eng::tr {
@@ -70,6 +71,19 @@ std::string_view Language() {
 std::string_view LanguageTag() {
   const Catalogue* c = Get().current;
   return c ? c->tag : std::string_view("en");
+}
+
+std::string EnvironmentLanguages() {
+  const auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  std::string locale = env("LC_ALL");
+  if (locale.empty()) locale = env("LC_MESSAGES");
+  if (locale.empty()) locale = env("LANG");
+  if (locale.empty() || locale == "C" || locale.rfind("C.", 0) == 0 || locale == "POSIX") return {};
+  const std::string list = env("LANGUAGE");
+  return list.empty() ? locale : list + ":" + locale;
 }
 
 std::string_view Pick(std::string_view preferences) {

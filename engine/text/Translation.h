@@ -50,6 +50,11 @@ std::string_view LanguageTag();
 // "en" when nothing matches.
 std::string_view Pick(std::string_view preferences);
 
+// The player's languages as the environment names them, in gettext's order: none when the
+// messages' locale (LC_ALL, else LC_MESSAGES, else LANG) is unset, "C" or "POSIX"; else
+// LANGUAGE's list, then that locale. For Pick.
+std::string EnvironmentLanguages();
+
 // `pattern` with every "{name}" replaced by its value; an unknown or unclosed brace is kept as
 // it stands.
 std::string Format(std::string_view pattern,

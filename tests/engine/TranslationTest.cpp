@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -44,6 +46,43 @@ TEST_F(TranslationTest, PicksTheBestLanguageOfThePlayersList) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(eng::tr::Pick(c.preferences), c.picked) << c.preferences;
+  }
+}
+
+TEST_F(TranslationTest, ReadsTheEnvironmentInGettextsOrder) {
+  struct Case {
+    const char *all, *messages, *lang, *language, *picked;
+  };
+  const Case cases[] = {
+      {"", "", "de_DE.UTF-8", "", "de"},
+      {"", "", "de_DE.UTF-8", "pl:de", "pl"},
+      {"", "pt_BR.UTF-8", "de_DE.UTF-8", "", "pt_BR"},
+      {"pl_PL.UTF-8", "pt_BR.UTF-8", "de_DE.UTF-8", "", "pl"},
+      {"C", "", "de_DE.UTF-8", "de", "en"},  // C: LANGUAGE is not read
+      {"", "", "C.UTF-8", "de", "en"},
+      {"", "", "", "de", "en"},
+      {"", "", "sv_SE.UTF-8", "sv:fr", "en"},
+  };
+  const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::string saved[4];
+  bool had[4];
+  for (int i = 0; i < 4; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.all, c.messages, c.lang, c.language};
+    for (int i = 0; i < 4; ++i) setenv(names[i], values[i], 1);
+    EXPECT_EQ(eng::tr::Pick(eng::tr::EnvironmentLanguages()), c.picked)
+        << c.all << "|" << c.messages << "|" << c.lang << "|" << c.language;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (had[i]) {
+      setenv(names[i], saved[i].c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
   }
 }
 
