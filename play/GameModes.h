@@ -38,11 +38,19 @@ struct GameModeInfo {
   std::string_view bestScoreKey;  // in the protected store
   const char* leaderboardId;      // a configuration value of the build
   int icon;                       // the mode icon's picture number (0: none)
-  AfterBoard afterBoard;          // what follows a board
-  bool keepsRun;                  // a run in play is saved and may be continued
+  // The title scene's mode picker: the button's object, the caption on its plate (the
+  // statistics popup's, too) and the plate's colour when selected (0xRRGGBB); the
+  // description line the picker shows for it.
+  std::string_view buttonName;
+  std::string_view buttonCaption;
+  uint32_t plateColour;
+  std::string_view description;
+  std::string_view leaderboardTitle;  // what the platform's leaderboard screens call it
+  AfterBoard afterBoard;              // what follows a board
+  bool keepsRun;                      // a run in play is saved and may be continued
 };
 
-inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
+inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
     {GameMode::Classic,
      "classic",
      "Classic",
@@ -56,6 +64,11 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      "bestScore_classic",
      BP_LEADERBOARD_CLASSIC_ID,
      0,
+     "ClassicButton",
+     "CLASSIC",
+     0x1D4FB5,
+     "CLASSIC - meet the stage target",
+     "Classic",
      AfterBoard::NextStageOrRetry,
      true},
     {GameMode::Timed,
@@ -71,6 +84,11 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      "bestScore_timed",
      BP_LEADERBOARD_TIMED_ID,
      2,
+     "TimedButton",
+     "TIMED",
+     0xB8460F,
+     "TIMED - 60 seconds",
+     "Timed",
      AfterBoard::Nothing,
      false},
     {GameMode::Move,
@@ -86,6 +104,11 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      "bestScore_moves",
      BP_LEADERBOARD_MOVES_ID,
      3,
+     "MovesButton",
+     "MOVES",
+     0x137A6E,
+     "MOVES - 40 moves",
+     "Moves",
      AfterBoard::Nothing,
      false},
     {GameMode::OneStage,
@@ -101,9 +124,14 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      "bestScore_1stage",
      BP_LEADERBOARD_1STAGE_ID,
      4,
+     "OneStageButton",
+     "1 STAGE",
+     0x5B2DB0,
+     "1 STAGE - play only 1 stage",
+     "One Stage",
      AfterBoard::EndGame,
      false},
-}};
+});
 
 // The row of `mode` (Classic's for a value outside the enumeration).
 constexpr const GameModeInfo& ModeInfo(GameMode mode) {

@@ -42,11 +42,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
-    "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
-    "                [--screenshot FILE --frames N] [--frames N]\n"
-    "                [--games-screen leaderboards|achievements]\n";
+std::string Usage() {
+  return "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
+         "                [--mode " +
+         ModeOptionList(false) +
+         "] [--continue] [--showcase]\n"
+         "                [--screenshot FILE --frames N] [--frames N]\n"
+         "                [--games-screen leaderboards|achievements]\n";
+}
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
@@ -182,8 +185,10 @@ std::vector<const eng::Sprite*> WarmPictures(int firstScene, GameMode mode) {
     all.insert(all.end(),
                {title::Logo(), title::TargetIcon(), title::ModePlate(0, true),
                 art::Button(art::ButtonStyle::Green), art::Button(art::ButtonStyle::Grey)});
-    for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
-    for (int i = 0; i < 4; ++i) all.push_back(title::ModePlate(i, false));
+    for (size_t i = 0; i < kGameModes.size(); ++i) {
+      all.push_back(title::ModePicture(kGameModes[i]));
+      all.push_back(title::ModePlate(static_cast<int>(i), false));
+    }
     for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements,
                              title::Icon::Info, title::Icon::SoundOn, title::Icon::Settings}) {
       all.push_back(title::IconButton(icon));
@@ -191,10 +196,7 @@ std::vector<const eng::Sprite*> WarmPictures(int firstScene, GameMode mode) {
   } else {
     // Symbols are on unless the player turned them off.
     for (int c = 0; c < art::kBlockColors; ++c) all.push_back(art::Block(c, false, true));
-    const eng::Sprite* modeIcon = mode == GameMode::Classic ? title::TargetIcon()
-                                  : mode == GameMode::Timed ? art::ModeIcon(2)
-                                  : mode == GameMode::Move  ? art::ModeIcon(3)
-                                                            : art::ModeIcon(4);
+    const eng::Sprite* modeIcon = title::ModePicture(ModeInfo(mode));
     all.insert(all.end(), {art::BoardBackground(), art::Button(art::ButtonStyle::Round),
                            art::ToggleBackground(true), art::White(), modeIcon});
   }
@@ -292,11 +294,11 @@ int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!Parse(argc, argv, o, error)) {
-    std::fprintf(stderr, "blockpop: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "blockpop: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
   }
   if (o.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(Usage().c_str(), stdout);
     return 0;
   }
   WatchEndSignals();

@@ -8,12 +8,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "frontend/PopupManager.h"
-#include "frontend/SiblingGames.h"
 #include "frontend/SoundManager.h"
-#include "frontend/TitleMain.h"
 #include "play/GameModes.h"
 #include "play/Main.h"
 #include "sdk/games/GameServices.h"
+#include "title/SiblingGames.h"
+#include "title/TitleMain.h"
 
 namespace {
 
