@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
@@ -517,13 +519,26 @@ void DrawFlag(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Circle(q, {x0, top}, w * 0.045f); }, Solid({1, 1, 1, 1}));
 }
 
+// The mode icons by the picture number of their mode's row (play/GameModes.h). Classic's
+// target is the title art's.
+struct ModePicture {
+  int number;
+  const char* name;
+  DrawFn draw;
+};
+constexpr ModePicture kModePictures[] = {
+    {2, "mode/timed", DrawClock},
+    {3, "mode/moves", DrawFootprints},
+    {4, "mode/one-stage", DrawFlag},
+};
+
 struct Sprites {
   const eng::Sprite* blocks[2][2][kBlockColors] = {};  // [symbol][selected][colour]
   const eng::Sprite* burst = nullptr;
   const eng::Sprite* praise[4] = {};
   const eng::Sprite* result[4] = {};
   const eng::Sprite* badge = nullptr;
-  const eng::Sprite* mode[3] = {};
+  std::vector<std::pair<int, const eng::Sprite*>> mode;  // by picture number
   const eng::Sprite* button[5] = {};
   const eng::Sprite* toggle[2] = {};
   const eng::Sprite* popup = nullptr;
@@ -558,9 +573,8 @@ struct Sprites {
                        kResultDraw[static_cast<size_t>(i)]);
     }
     badge = Make("badge/stage-clear", 256, 256, DrawStageBadge);
-    mode[0] = Make("mode/timed", 128, 128, DrawClock);
-    mode[1] = Make("mode/moves", 128, 128, DrawFootprints);
-    mode[2] = Make("mode/one-stage", 128, 128, DrawFlag);
+    for (const ModePicture& m : kModePictures)
+      mode.emplace_back(m.number, Make(m.name, 128, 128, m.draw));
     constexpr const char* kButtonNames[5] = {"green", "blue", "red", "grey", "round"};
     for (int i = 0; i < 5; ++i) {
       const bool round = i == 4;
@@ -599,10 +613,11 @@ const eng::Sprite* ResultPicture(Result result) {
   return All().result[std::clamp(static_cast<int>(result), 0, 3)];
 }
 const eng::Sprite* StageClearBadge() { return All().badge; }
-const eng::Sprite* ModeIcon(int gameMode) {
-  // 2 Timed, 3 Move, 4 OneStage; anything else (Classic) has no icon of its own.
-  if (gameMode < 2 || gameMode > 4) return nullptr;
-  return All().mode[gameMode - 2];
+const eng::Sprite* ModeIcon(int number) {
+  for (const auto& [n, sprite] : All().mode) {
+    if (n == number) return sprite;
+  }
+  return nullptr;
 }
 const eng::Sprite* Button(ButtonStyle style) {
   return All().button[std::clamp(static_cast<int>(style), 0, 4)];

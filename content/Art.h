@@ -46,8 +46,10 @@ const eng::Sprite* Praise(int level);
 enum class Result { Clear, Failed, NoMoreMoves, TimeOver };
 const eng::Sprite* ResultPicture(Result result);
 const eng::Sprite* StageClearBadge();
-// gameMode as the game numbers it: 2 Timed, 3 Move, 4 OneStage (Classic has none).
-const eng::Sprite* ModeIcon(int gameMode);
+// A mode's icon by the picture number its row of the mode table gives (play/GameModes.h:
+// 2 Timed, 3 Move, 4 OneStage); null for a number without a picture (Classic's is the title
+// art's target).
+const eng::Sprite* ModeIcon(int number);
 enum class ButtonStyle { Green, Blue, Red, Grey, Round };
 const eng::Sprite* Button(ButtonStyle style);
 // The dark ink of a button's colour: the outline that keeps its white caption legible.

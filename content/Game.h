@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "play/GameMode.h"
 
@@ -31,7 +33,20 @@ struct GameOptions {
   // when they hand it work.
   bool localPlatform = false;
   std::function<void()> wakeMainLoop;
+  // The player's languages, the most wanted first, as the environment or the browser gives
+  // them ("de_DE.UTF-8", "fr:en", "pt-BR,pt"); a choice stored in the settings comes first.
+  // Empty: English.
+  std::string languages;
 };
+
+// The plain store's key of the language chosen in the settings ("de"; absent: the
+// environment's).
+inline constexpr std::string_view kLanguageKey = "language";
+// The game's language catalogues, made from po/ at build time.
+void InstallCatalogues();
+// Chooses the language: the one stored in the settings when the game has it, else the best
+// match of `languages`; English when neither matches.
+void ChooseLanguage(std::string_view languages);
 
 // Everything a freshly started process does before its first frame: the stores, the audio
 // buses and groups with their stored volumes, the scenes; then the first scene is loaded.

@@ -143,7 +143,10 @@ class Field {
 };
 
 // Capital letters drawn as round-capped strokes: lines and circular arcs on a cap height of
-// 10 units. Knows A–Z, 0–9, '!', '.' and space; anything else advances like a space.
+// 10 units. Takes UTF-8 and draws small letters as capitals. Knows A–Z, the accented capitals of
+// the Latin-1 and Latin Extended-A languages the game speaks, the Cyrillic capitals, 0–9 and
+// ! ? ¡ ¿ . , - ' and space; anything else advances like a space. A mark above a capital adds room
+// above the whole text, one below (cedilla, ogonek) room below.
 class StrokeText {
  public:
   // `weight` is half the stroke width in units (1.2 reads as bold at small sizes).
@@ -151,7 +154,7 @@ class StrokeText {
 
   // Size of the inked box in units, strokes included.
   float width() const { return _width; }
-  float height() const { return 10 + 2 * _weight; }
+  float height() const { return 10 + 2 * _weight + _lift + _drop; }
   float weight() const { return _weight; }
   // Signed distance in units, `p` in units from the top-left of the inked box.
   float operator()(Pt p) const;
@@ -175,6 +178,7 @@ class StrokeText {
   std::vector<Seg> _segs;
   std::vector<Glyph> _glyphs;
   float _weight, _width = 0;
+  float _lift = 0, _drop = 0;  // room for marks above and below, in units
 };
 
 // Text fitted into a rectangle of picture pixels (centred, uniform scale): a shape in pixels.

@@ -22,7 +22,7 @@ eng::Vec3 At(eng::Vec2 slot) { return {slot.x, slot.y, 0}; }
 
 // Made in the band arrangement; the layout fitter moves the parts for the screen.
 Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main) {
-  const GameModeInfo& mode = ModeInfo(Main::gameMode);
+  const GameModeInfo& mode = ModeInfo(Main::gameMode());
   Hud h;
   h.root = kit::Make("HUD", canvas, {layout.hudX, layout.hudY, 0});
   h.root->localScale = {layout.hudScale, layout.hudScale, 1};
@@ -71,11 +71,12 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
                     {150, 50}, eng::TextAlign::Right);
   // The scene's own picture is One Stage's; the controller's set-up shows the mode's.
   eng::Image* iconImage =
-      kit::ImageObject("modeImage", h.modeGo, {-203, 0, 0}, art::ModeIcon(4), {64, 64});
+      kit::ImageObject("modeImage", h.modeGo, {-203, 0, 0},
+                       art::ModeIcon(ModeInfo(GameMode::OneStage).icon), {64, 64});
   h.modeImage = iconImage->gameObject()->AddComponent<ModeImage>();
-  h.modeImage->targetSprite = title_art::TargetIcon();
-  h.modeImage->timeSprite = art::ModeIcon(2);
-  h.modeImage->moveSprite = art::ModeIcon(3);
+  for (const GameModeInfo& m : kGameModes) {
+    h.modeImage->modeSprites.push_back({static_cast<int32_t>(m.mode), title_art::ModePicture(m)});
+  }
   h.modeNumber = kit::ShadowedText("modeNumberText", h.modeGo, {125, 0, 0}, "0", 64, kWhite,
                                    {230, 76}, eng::TextAlign::Left);
 

@@ -6,6 +6,7 @@
 #include "content/TextShadow.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/FocusScope.h"
 
 namespace content::kit {
@@ -42,7 +43,7 @@ eng::SpriteRenderer* SpriteObject(const std::string& name, GameObject* parent, V
 eng::Text* AddText(GameObject* go, const std::string& text, float fontSize, Color color, Vec2 box,
                    eng::TextAlign align) {
   auto* t = go->AddComponent<eng::Text>();
-  t->text = text;
+  t->text = std::string(eng::Tr(text));
   t->fontSize = fontSize;
   t->color = color;
   t->size = box;

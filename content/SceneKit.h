@@ -40,6 +40,10 @@ eng::SpriteRenderer* SpriteObject(const std::string& name, eng::GameObject* pare
                                   const eng::Sprite* sprite, eng::Vec2 size, int sortingOrder = 0,
                                   eng::Color color = kWhite);
 
+// Every text handed to the functions below is shown in the player's language (eng::Tr): a
+// literal written at a call is a message of the catalogues (scripts/update-po.sh knows these
+// functions and the place of their text). Numbers and other texts no catalogue has show as
+// they are.
 eng::Text* AddText(eng::GameObject* go, const std::string& text, float fontSize, eng::Color color,
                    eng::Vec2 box, eng::TextAlign align = eng::TextAlign::Center);
 eng::Text* TextObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,

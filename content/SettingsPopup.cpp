@@ -10,8 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
-#include "frontend/SettingPop.h"
 #include "frontend/UIManager.h"
+#include "title/SettingPop.h"
 
 namespace content {
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "content/Art.h"
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
+#include "play/GameModes.h"
 
 namespace content::title_art {
 
@@ -74,8 +76,7 @@ void DrawLogo(Paint& p) {
 
 // ---- Mode plates ----
 
-constexpr uint32_t kModeDeep[4] = {0x1D4FB5, 0xB8460F, 0x137A6E, 0x5B2DB0};
-
+// A plate in the colour of its mode's row (play/GameModes.h) when selected.
 void DrawPlate(Paint& p, int position, bool selected) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   const Pt c = p.centre();
@@ -83,7 +84,7 @@ void DrawPlate(Paint& p, int position, bool selected) {
   const Pt half{w * 0.5f - 3, h * 0.5f - 3};
   const auto body = [&](Pt q) { return sdf::RoundBox(q, c, half, r); };
   if (selected) {
-    const Color deep = Hex(kModeDeep[position]);
+    const Color deep = Hex(kGameModes[static_cast<size_t>(position)].plateColour);
     p.Fill([&](Pt q) { return body(q - Pt{0, 3}); }, Solid({0, 0, 0, 0.25f}), 4);
     p.Fill(body, Solid({1, 1, 1, 1}));
     p.Fill([&](Pt q) { return body(q) + 5; },
@@ -96,13 +97,15 @@ void DrawPlate(Paint& p, int position, bool selected) {
   }
 }
 
-template <int Position, bool Selected>
-void DrawPlateOf(Paint& p) {
-  DrawPlate(p, Position, Selected);
+const eng::Sprite* MakePlate(int position, bool selected) {
+  return eng::SpriteLibrary::Add(
+      "title/mode/" + std::to_string(position) + (selected ? "/selected" : ""), 320, 112,
+      [position, selected](int width, int height, Pixels& rgba) {
+        Paint p(width, height);
+        DrawPlate(p, position, selected);
+        p.Store(rgba);
+      });
 }
-constexpr std::array<DrawFn, 8> kPlateDraw = {
-    DrawPlateOf<0, false>, DrawPlateOf<1, false>, DrawPlateOf<2, false>, DrawPlateOf<3, false>,
-    DrawPlateOf<0, true>,  DrawPlateOf<1, true>,  DrawPlateOf<2, true>,  DrawPlateOf<3, true>};
 
 // ---- Icons ----
 
@@ -249,16 +252,15 @@ void DrawStatistics(Paint& p) {
 
 struct Sprites {
   const eng::Sprite* logo = nullptr;
-  const eng::Sprite* plates[2][4] = {};
+  std::vector<const eng::Sprite*> plates[2];  // [selected][position], a plate per mode
   const eng::Sprite* target = nullptr;
   const eng::Sprite* icons[8] = {};
 
   Sprites() {
     logo = Make("title/logo", 640, 200, DrawLogo);
     for (int s = 0; s < 2; ++s) {
-      for (int i = 0; i < 4; ++i) {
-        plates[s][i] = Make("title/mode/" + std::to_string(i) + (s ? "/selected" : ""), 320, 112,
-                            kPlateDraw[static_cast<size_t>(s) * 4 + static_cast<size_t>(i)]);
+      for (size_t i = 0; i < kGameModes.size(); ++i) {
+        plates[s].push_back(MakePlate(static_cast<int>(i), s == 1));
       }
     }
     target = Make("mode/target", 128, 128, DrawTarget);
@@ -283,9 +285,13 @@ const Sprites& All() {
 
 const eng::Sprite* Logo() { return All().logo; }
 const eng::Sprite* ModePlate(int position, bool selected) {
-  return All().plates[selected ? 1 : 0][std::clamp(position, 0, 3)];
+  const std::vector<const eng::Sprite*>& plates = All().plates[selected ? 1 : 0];
+  return plates[static_cast<size_t>(std::clamp(position, 0, static_cast<int>(plates.size()) - 1))];
 }
 const eng::Sprite* TargetIcon() { return All().target; }
+const eng::Sprite* ModePicture(const GameModeInfo& mode) {
+  return mode.icon == 0 ? TargetIcon() : art::ModeIcon(mode.icon);
+}
 const eng::Sprite* IconButton(Icon icon) {
   return All().icons[std::clamp(static_cast<int>(icon), 0, 7)];
 }

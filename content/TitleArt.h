@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+struct GameModeInfo;
 namespace eng {
 class Sprite;
 }
@@ -20,11 +21,14 @@ void PaintLettering(Paint& p, std::string_view text, const int* colors);
 
 // The game's name in chunky letters, each in a block colour.
 const eng::Sprite* Logo();
-// A mode button's plate: position 0..3 (Classic, Timed, Moves, One Stage), selected or not.
+// A mode button's plate: its position in the mode table (Classic, Timed, Moves, One Stage),
+// selected or not.
 // Selected plates are deep enough for white captions; unselected ones pale for dark ones.
 const eng::Sprite* ModePlate(int position, bool selected);
 // Classic's icon: a target (the play scene's mode icon, too).
 const eng::Sprite* TargetIcon();
+// A mode's icon as its row of the mode table names it (the target for a row without one).
+const eng::Sprite* ModePicture(const GameModeInfo& mode);
 // Round buttons with their pictogram.
 enum class Icon { Leaderboards, Achievements, Info, SoundOn, SoundOff, Settings, Quit, Statistics };
 const eng::Sprite* IconButton(Icon icon);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -14,13 +15,19 @@ namespace content {
 struct TitleLayout {
   bool landscape = false;
   float halfHeight = 640, halfWidth = 360;  // the camera's view
-  eng::Vec2 logo, modes[4], modeText, play, quit;
+  eng::Vec2 logo, modeText, play, quit;
+  // The mode plates, in the mode table's order: two to a row. More than two rows share the
+  // room of two, the plates drawn at `modeScale`.
+  std::vector<eng::Vec2> modes;
+  float modeScale = 1;
   eng::Vec2 stats;                 // the statistics button, beside Quit
   std::array<eng::Vec2, 5> icons;  // leaderboards, achievements, info, sound, settings
   eng::Vec2 moreGames;             // the more-games popup's layout: columns × rows of games
 };
 
+// `modes` plates: the mode table's rows unless told.
 TitleLayout ComputeTitleLayout(int width, int height);
+TitleLayout ComputeTitleLayout(int width, int height, int modes);
 
 // Sizes shared by both arrangements.
 inline constexpr eng::Vec2 kLogoSize{600, 188};

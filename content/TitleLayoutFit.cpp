@@ -35,7 +35,10 @@ void TitleLayoutFit::Fit() {
     cam->gameObject()->localPosition.y = 0;
   }
   Place(logo, l.logo);
-  for (size_t i = 0; i < modes.size(); ++i) Place(modes[i], l.modes[i]);
+  for (size_t i = 0; i < modes.size() && i < l.modes.size(); ++i) {
+    Place(modes[i], l.modes[i]);
+    if (GameObject* o = modes[i].get()) o->localScale = {l.modeScale, l.modeScale, 1};
+  }
   Place(modeText, l.modeText);
   Place(play, l.play);
   for (size_t i = 0; i < icons.size(); ++i) Place(icons[i], l.icons[i]);

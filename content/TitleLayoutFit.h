@@ -20,7 +20,7 @@ namespace content {
 class TitleLayoutFit : public eng::Behaviour {
  public:
   eng::Handle<eng::GameObject> logo, modeText, play, quit, stats;
-  std::array<eng::Handle<eng::GameObject>, 4> modes;
+  std::vector<eng::Handle<eng::GameObject>> modes;  // the mode plates, in the table's order
   std::array<eng::Handle<eng::GameObject>, 5> icons;
   eng::Handle<eng::Graphic> background;
   // The popups' panels, scaled down when the view is smaller than they are.

@@ -5,9 +5,9 @@
 #include "content/TitleSceneParts.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
-#include "frontend/SiblingGames.h"
-#include "frontend/StatisticsPop.h"
 #include "play/GameModes.h"
+#include "title/SiblingGames.h"
+#include "title/StatisticsPop.h"
 
 namespace content {
 
@@ -96,29 +96,34 @@ TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
 }
 
 TitlePopup BuildStatisticsPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
-  TitlePopup p = Panel("statisticsPop", canvas, {700, 720}, "STATISTICS");
+  // A row per mode between the column heads and Classic's stage line; the panel grows with
+  // the rows, and everything keeps its distance from the panel's top or bottom edge.
+  const float rows = static_cast<float>(kGameModes.size());
+  const float top = 212 + 37 * rows, bottom = -top;
+  TitlePopup p = Panel("statisticsPop", canvas, {700, 2 * top}, "STATISTICS");
   p.root->AddComponent<StatisticsPop>();
   constexpr float kColumns[3] = {-30, 120, 260};
   constexpr const char* kHeads[3] = {"GAMES", "BEST", "AVERAGE"};
   for (int c = 0; c < 3; ++c) {
-    kit::TextObject(std::string(kHeads[c]) + " Caption", p.panel, {kColumns[c], 190, 0}, kHeads[c],
-                    30, kit::kPanelTitle, {150, 40});
+    kit::TextObject(std::string(kHeads[c]) + " Caption", p.panel, {kColumns[c], top - 170, 0},
+                    kHeads[c], 30, kit::kPanelTitle, {150, 40});
   }
-  constexpr const char* kCaptions[4] = {"CLASSIC", "TIMED", "MOVES", "1 STAGE"};
   for (size_t i = 0; i < kGameModes.size(); ++i) {
-    const float y = 120 - 74 * static_cast<float>(i);
+    const float y = top - 240 - 74 * static_cast<float>(i);
     const std::string name(kGameModes[i].name);
-    kit::TextObject(name + " Caption", p.panel, {-220, y, 0}, kCaptions[i], 36, kit::kPanelText,
-                    {210, 50}, eng::TextAlign::Left);
+    kit::TextObject(name + " Caption", p.panel, {-220, y, 0},
+                    std::string(kGameModes[i].buttonCaption), 36, kit::kPanelText, {210, 50},
+                    eng::TextAlign::Left);
     const char* fields[3] = {"Games", "Best", "Average"};
     for (int c = 0; c < 3; ++c) {
       kit::TextObject(name + fields[c], p.panel, {kColumns[c], y, 0}, "0", 36, kit::kPanelText,
                       {150, 50});
     }
   }
-  kit::TextObject("ClassicStage", p.panel, {0, -180, 0}, "", 36, kit::kPanelTitle, {640, 50});
-  kit::MakeButton("CloseButton", p.panel, {0, -275, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
-                  "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  kit::TextObject("ClassicStage", p.panel, {0, bottom + 180, 0}, "", 36, kit::kPanelTitle,
+                  {640, 50});
+  kit::MakeButton("CloseButton", p.panel, {0, bottom + 85, 0}, art::ButtonStyle::Grey, {300, 104},
+                  "CLOSE", "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
   return p;
 }
 

@@ -18,10 +18,11 @@
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
-#include "frontend/ModeSelect.h"
 #include "frontend/PopupManager.h"
-#include "frontend/TitleMain.h"
 #include "frontend/UIManager.h"
+#include "play/GameModes.h"
+#include "title/ModeSelect.h"
+#include "title/TitleMain.h"
 
 namespace content {
 
@@ -49,14 +50,6 @@ std::function<void()> Call(eng::Handle<TitleMain> main, F handler) {
   return [main, handler] {
     if (TitleMain* m = main.get()) (m->*handler)();
   };
-}
-
-constexpr const char* kModeButtonNames[4] = {"ClassicButton", "TimedButton", "MovesButton",
-                                             "OneStageButton"};
-constexpr const char* kModeCaptions[4] = {"CLASSIC", "TIMED", "MOVES", "1 STAGE"};
-
-const eng::Sprite* ModeIconOf(int position) {
-  return position == 0 ? title_art::TargetIcon() : art::ModeIcon(position + 1);
 }
 
 }  // namespace
@@ -97,12 +90,13 @@ void BuildTitleScene() {
   fit->logo =
       kit::ImageObject("Logo", canvas, {0, 0, 0}, title_art::Logo(), kLogoSize)->gameObject();
 
-  // The mode picker: four plates with an icon and a caption; the picker swaps the plates.
+  // The mode picker: a plate per mode with its icon and caption; the picker swaps the plates.
   GameObject* pickerGo = kit::Make("ModeSelect", canvas, {0, 0, 0});
   auto* picker = pickerGo->AddComponent<ModeSelect>();
   const eng::Handle<ModeSelect> pickerRef(picker);
-  for (int i = 0; i < 4; ++i) {
-    GameObject* b = kit::Make(kModeButtonNames[i], pickerGo, {0, 0, 0});
+  for (int i = 0; i < static_cast<int>(kGameModes.size()); ++i) {
+    const GameModeInfo& mode = kGameModes[static_cast<size_t>(i)];
+    GameObject* b = kit::Make(std::string(mode.buttonName), pickerGo, {0, 0, 0});
     kit::AddImage(b, title_art::ModePlate(i, false), kModeSize, kit::kWhite, true);
     auto* button = b->AddComponent<eng::Button>();
     button->handler = "OnModeButtonClicked";
@@ -110,13 +104,13 @@ void BuildTitleScene() {
     button->onClick = [pickerRef, sender = eng::Handle<GameObject>(b)] {
       if (ModeSelect* m = pickerRef.get()) m->OnModeButtonClicked(sender.get());
     };
-    kit::ImageObject("Icon", b, {-112, 0, 0}, ModeIconOf(i), {80, 80});
-    kit::OutlinedText("Caption", b, {48, 2, 0}, kModeCaptions[i], 40, kit::kWhite, kit::kShadow,
-                      {220, 60});
+    kit::ImageObject("Icon", b, {-112, 0, 0}, title_art::ModePicture(mode), {80, 80});
+    kit::OutlinedText("Caption", b, {48, 2, 0}, std::string(mode.buttonCaption), 40, kit::kWhite,
+                      kit::kShadow, {220, 60});
     picker->modeButtons.emplace_back(b);
     picker->selectedSprite.push_back(title_art::ModePlate(i, true));
     picker->unselectedSprite.push_back(title_art::ModePlate(i, false));
-    fit->modes[static_cast<size_t>(i)] = b;
+    fit->modes.emplace_back(b);
   }
   picker->modeText =
       kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 60});

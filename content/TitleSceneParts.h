@@ -7,7 +7,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
-#include "frontend/TitleMain.h"
+#include "title/TitleMain.h"
 
 namespace content {
 

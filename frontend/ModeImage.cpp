@@ -5,18 +5,8 @@
 
 void ModeImage::setModeImage(GameMode mode) {
   const eng::Sprite* sprite = nullptr;
-  switch (mode) {
-    case GameMode::Classic:
-      sprite = targetSprite;
-      break;
-    case GameMode::Timed:
-      sprite = timeSprite;
-      break;
-    case GameMode::Move:
-      sprite = moveSprite;
-      break;
-    case GameMode::OneStage:
-      return;
+  for (const ModeSprite& m : modeSprites) {
+    if (m.mode == static_cast<int32_t>(mode)) sprite = m.sprite;
   }
   eng::Image* image = gameObject()->GetComponent<eng::Image>();
   if (image && sprite) image->sprite = sprite;

@@ -13,6 +13,10 @@
 enum class ModeCounter : uint8_t { Target, Seconds, Moves, None };
 // What ends a game of the mode.
 enum class GameEnd : uint8_t { BoardCleared, OutOfTime, OutOfMoves };
+// What follows a board once its bonus is counted: nothing (the board never ends), the end of
+// the game, or the next stage of a run (a cleared target) or its failed stage (the retry
+// offer, once a run, or the end of the run).
+enum class AfterBoard : uint8_t { Nothing, EndGame, NextStageOrRetry };
 
 // Everything that differs between the game modes. The set-up, the lay-out, the pop
 // routine's end-of-pop rule, the frame loop, the scene's HUD, the driver and the window's
@@ -34,9 +38,19 @@ struct GameModeInfo {
   std::string_view bestScoreKey;  // in the protected store
   const char* leaderboardId;      // a configuration value of the build
   int icon;                       // the mode icon's picture number (0: none)
+  // The title scene's mode picker: the button's object, the caption on its plate (the
+  // statistics popup's, too) and the plate's colour when selected (0xRRGGBB); the
+  // description line the picker shows for it.
+  std::string_view buttonName;
+  std::string_view buttonCaption;
+  uint32_t plateColour;
+  std::string_view description;
+  std::string_view leaderboardTitle;  // what the platform's leaderboard screens call it
+  AfterBoard afterBoard;              // what follows a board
+  bool keepsRun;                      // a run in play is saved and may be continued
 };
 
-inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
+inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
     {GameMode::Classic,
      "classic",
      "Classic",
@@ -49,7 +63,14 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      {"Stage : {stage}", "Target Score is", "{number}"},
      "bestScore_classic",
      BP_LEADERBOARD_CLASSIC_ID,
-     0},
+     0,
+     "ClassicButton",
+     "CLASSIC",
+     0x1D4FB5,
+     "CLASSIC - meet the stage target",
+     "Classic",
+     AfterBoard::NextStageOrRetry,
+     true},
     {GameMode::Timed,
      "timed",
      "Timed",
@@ -62,7 +83,14 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      {"Get Ready", "{number} Seconds Left", ""},
      "bestScore_timed",
      BP_LEADERBOARD_TIMED_ID,
-     2},
+     2,
+     "TimedButton",
+     "TIMED",
+     0xB8460F,
+     "TIMED - 60 seconds",
+     "Timed",
+     AfterBoard::Nothing,
+     false},
     {GameMode::Move,
      "move",
      "Move",
@@ -75,7 +103,14 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      {"Get Ready", "{number} Moves Left", ""},
      "bestScore_moves",
      BP_LEADERBOARD_MOVES_ID,
-     3},
+     3,
+     "MovesButton",
+     "MOVES",
+     0x137A6E,
+     "MOVES - 40 moves",
+     "Moves",
+     AfterBoard::Nothing,
+     false},
     {GameMode::OneStage,
      "onestage",
      "OneStage",
@@ -88,8 +123,15 @@ inline constexpr std::array<GameModeInfo, 4> kGameModes = {{
      {"", "", ""},
      "bestScore_1stage",
      BP_LEADERBOARD_1STAGE_ID,
-     4},
-}};
+     4,
+     "OneStageButton",
+     "1 STAGE",
+     0x5B2DB0,
+     "1 STAGE - play only 1 stage",
+     "One Stage",
+     AfterBoard::EndGame,
+     false},
+});
 
 // The row of `mode` (Classic's for a value outside the enumeration).
 constexpr const GameModeInfo& ModeInfo(GameMode mode) {

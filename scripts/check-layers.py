@@ -4,15 +4,15 @@
 usage: check-layers.py [ROOT]      check the sources under ROOT (default: the repository)
        check-layers.py --self-test check the checker on a small made-up tree
 
-Layers, bottom first; a file may include its own layer and the ones below it:
-  engine   sdk   services   board   frontend (lower)   play   frontend (upper)   content
-  app, tools
-A frontend file belongs to the upper part when it includes play/ or an upper frontend file
-(a header and its .cpp count as one); every other frontend file is in the lower part, which
-play/ may use. Two parts never include each other, engine/desktop is used only by the
-desktop and browser entry points and the browser backend (which shares its renderer), and
-headers with no folder ("BuildConfig.h", the generated build values) may be included from
-anywhere. tests/ and bench/ sit above everything.
+Layers, bottom first, one folder each; a file may include its own layer and the ones below it:
+  engine   sdk   services   board   frontend   play   title   content   app, tools
+frontend/ holds what the play scene may use (popup presenters, fade, sound, the mode icon);
+title/ the title scene's controllers, the mode picker and the settings and statistics popups,
+which use play/. Two parts of one layer never include each other, engine/desktop is used only
+by the desktop and browser entry points and the browser backend (which shares its renderer),
+and headers with no folder ("BuildConfig.h", the generated build values) may be included
+from anywhere. The pure units (the board's rules, the mode table, the play flow: PURE) include
+only each other. tests/, bench/ and fuzz/ sit above everything.
 """
 import os
 import re
@@ -21,12 +21,19 @@ import sys
 import tempfile
 
 LAYERS = {
-    "engine": 0, "sdk": 1, "services": 2, "board": 3, "frontend-lower": 4, "play": 5,
-    "frontend-upper": 6, "content": 7, "app": 8, "tools": 8,
+    "engine": 0, "sdk": 1, "services": 2, "board": 3, "frontend": 4, "play": 5, "title": 6,
+    "content": 7, "app": 8, "tools": 8,
 }
 DESKTOP_USERS = (
     "engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/", "fuzz/",
     "engine/web/", "app/web/")
+ABOVE = ("tests", "bench", "fuzz")  # above every layer: they may include anything
+# The pure units: the board's rules and the play flow, testable without a scene. They include
+# only each other (and headers with no folder), never the engine.
+PURE = (
+    "board/BoardRules.h", "board/BoardRules.cpp", "board/Index.h", "play/GameMode.h",
+    "play/GameModes.h", "play/GameModes.cpp", "play/SavedRun.h", "play/PlayFlow.h",
+    "play/PlayFlow.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -54,39 +61,19 @@ def includes(root, path):
     return found
 
 
-def unit(path):
-    return os.path.splitext(path)[0]
-
-
 def check(root):
     files = sources(root)
     incs = {f: includes(root, f) for f in files}
 
-    # The upper frontend: units that reach play/, directly or through another such unit.
-    upper = set()
-    changed = True
-    while changed:
-        changed = False
-        for f in files:
-            if not f.startswith("frontend/") or unit(f) in upper:
-                continue
-            for _, target in incs[f]:
-                if target.startswith("play/") or (target.startswith("frontend/")
-                                                  and unit(target) in upper):
-                    upper.add(unit(f))
-                    changed = True
-                    break
-
     def part(path):
-        top = path.split("/", 1)[0] if "/" in path else None
-        if top == "frontend":
-            return "frontend-upper" if unit(path) in upper else "frontend-lower"
-        return top
+        return path.split("/", 1)[0] if "/" in path else None
 
     problems = []
     edges = {}
     for f in files:
         own = part(f)
+        if own is not None and own not in LAYERS and own not in ABOVE:
+            problems.append(f"{f}: {own}/ is in no layer (scripts/check-layers.py, LAYERS)")
         for number, target in incs[f]:
             other = part(target)
             if other is None:
@@ -94,8 +81,11 @@ def check(root):
             if target.startswith("engine/desktop/") and not f.startswith(DESKTOP_USERS):
                 problems.append(f"{f}:{number}: includes {target}, which only the desktop "
                                 "entry points may use")
+            if f in PURE and target not in PURE:
+                problems.append(f"{f}:{number}: includes {target}; a pure unit includes only "
+                                "the other pure units (scripts/check-layers.py, PURE)")
             if own not in LAYERS or other not in LAYERS:
-                continue  # tests, bench, scripts: above everything
+                continue  # tests, bench, fuzz: above everything
             if own != other:
                 edges.setdefault((own, other), (f, number, target))
             if LAYERS[other] > LAYERS[own]:
@@ -115,19 +105,28 @@ def self_test():
         "engine/core/A.h": "",
         "engine/desktop/W.h": '#include "engine/core/A.h"\n',
         "board/B.h": '#include "engine/core/A.h"\n#include "BuildConfig.h"\n',
+        "board/BoardRules.h": '#include "BuildConfig.h"\n',
+        "play/PlayFlow.h": '#include "board/BoardRules.h"\n',
         "frontend/Pop.h": '#include "board/B.h"\n',
-        "frontend/Title.cpp": '#include "frontend/Title.h"\n',
-        "frontend/Title.h": '#include "play/Main.h"\n',
         "play/Main.h": '#include "frontend/Pop.h"\n',
+        "title/Title.h": '#include "play/Main.h"\n',
+        "title/Title.cpp": '#include "title/Title.h"\n#include "frontend/Pop.h"\n',
+        "content/Scene.cpp": '#include "title/Title.h"\n',
         "app/main.cpp": '#include "tools/T.h"\n',
         "tools/T.h": '#include "app/main.h"\n',
         "app/main.h": "",
         "tests/X.cpp": '#include "app/main.h"\n',
     }
+    # Each an include back up (or a desktop header outside its users), one per layer boundary
+    # the tree has: every one must be reported.
     bad = {
         "engine/core/Bad.h": '#include "board/B.h"\n',
-        "play/Uses.cpp": '#include "frontend/Title.h"\n',
+        "frontend/Pop.cpp": '#include "play/Main.h"\n',
+        "play/Uses.cpp": '#include "title/Title.h"\n',
+        "title/Picker.cpp": '#include "content/Scene.h"\n',
         "board/Win.cpp": '#include "engine/desktop/W.h"\n',
+        "play/PlayFlow.cpp": '#include "play/PlayFlow.h"\n#include "engine/core/A.h"\n',
+        "extra/New.cpp": '#include "engine/core/A.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         def write(files):
@@ -143,7 +142,7 @@ def self_test():
             return 1
         write(bad)
         _, problems = check(root)
-        wanted = ["engine/core/Bad.h:1", "play/Uses.cpp:1", "board/Win.cpp:1", "app and tools"]
+        wanted = [f + ":" for f in bad] + ["app and tools"]
         missing = [w for w in wanted if not any(w in p for p in problems)]
         if missing or len(problems) != len(wanted):
             print("self-test: expected", wanted, "got", problems)

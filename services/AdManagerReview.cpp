@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Translation.h"
 #include "services/AdManager.h"
 #include "services/AlertDialogManager.h"
 
@@ -13,8 +14,9 @@ void AdManager::RequestAppReview() {
   }
   const eng::Handle<AdManager> self(this);
   dialogs->CreateYesNoAlert(
-      "Leave a review", "Thank you for using our game. If leave a review, we would appreciate it.",
-      "Okay", "Later",
+      TR_NOOP("Leave a review"),
+      TR_NOOP("Thank you for using our game. If leave a review, we would appreciate it."),
+      TR_NOOP("Okay"), TR_NOOP("Later"),
       [self](const std::string& message) {
         if (AdManager* m = self.get()) m->OnRequestReviewPositive(message);
       },

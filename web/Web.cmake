@@ -13,10 +13,12 @@ target_link_libraries(bp_web_engine PUBLIC bp_engine)
 
 # The fonts, cut down to what the game draws.
 set(BP_WEB_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
-set(BP_WEB_FONT_SOURCES content play board frontend services sdk)
+# The catalogues (po/) and the made-up language of scripts/po2cpp.py hold texts too.
+set(BP_WEB_FONT_SOURCES content title play board frontend services sdk po scripts/po2cpp.py)
 file(GLOB_RECURSE BP_WEB_FONT_INPUTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/content/* ${CMAKE_SOURCE_DIR}/play/* ${CMAKE_SOURCE_DIR}/board/*
-  ${CMAKE_SOURCE_DIR}/frontend/* ${CMAKE_SOURCE_DIR}/services/* ${CMAKE_SOURCE_DIR}/sdk/*)
+  ${CMAKE_SOURCE_DIR}/frontend/* ${CMAKE_SOURCE_DIR}/title/* ${CMAKE_SOURCE_DIR}/services/*
+  ${CMAKE_SOURCE_DIR}/sdk/* ${CMAKE_SOURCE_DIR}/po/* ${CMAKE_SOURCE_DIR}/scripts/po2cpp.py)
 set(BP_WEB_FONTS ${BP_WEB_FONT_DIR}/DejaVuSans-Bold.ttf ${BP_WEB_FONT_DIR}/DejaVuSans.ttf
   ${BP_WEB_FONT_DIR}/Symbola.ttf)
 add_custom_command(

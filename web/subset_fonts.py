@@ -24,7 +24,8 @@ FONTS = {
     "DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 }
 SYMBOLS = ("Symbola.ttf", "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf")
-SOURCE_SUFFIXES = (".cpp", ".h")
+# The catalogues (po/) hold the texts of the other languages.
+SOURCE_SUFFIXES = (".cpp", ".h", ".po")
 # Drawn in place of others: the text font's filled star stands for the emoji star.
 STAND_INS = {0x2B50: 0x2605}
 # Characters the layout skips or only moves the pen for.
@@ -34,6 +35,10 @@ ZERO_WIDTH = {0xFE0E, 0xFE0F, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x2060, 0x
 def source_characters(dirs):
     found = set()
     for top in dirs:
+        if os.path.isfile(top):  # a single file is read whatever its name
+            with open(top, encoding="utf-8", errors="replace") as f:
+                found.update(ord(c) for c in f.read() if ord(c) > 0x7E)
+            continue
         for root, _, files in os.walk(top):
             for name in files:
                 if not name.endswith(SOURCE_SUFFIXES):

@@ -52,11 +52,14 @@ namespace {
 // The plain store's key of the full-screen setting: 1 full screen, else windowed.
 constexpr const char* kPrefFullScreen = "Pref_FullScreen";
 
-constexpr const char* kUsage =
-    "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
-    "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
-    "                [--screenshot FILE --frames N] [--frames N]\n"
-    "                [--games-screen leaderboards|achievements] [--help] [--version]\n";
+std::string Usage() {
+  return "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
+         "                [--mode " +
+         ModeOptionList(false) +
+         "] [--continue] [--showcase]\n"
+         "                [--screenshot FILE --frames N] [--frames N]\n"
+         "                [--games-screen leaderboards|achievements] [--help] [--version]\n";
+}
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
@@ -148,7 +151,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->type_name("FILE")
       ->check([](const std::string& v) { return v.empty() ? "needs a file name" : ""; })
       ->needs(frames);
-  if (auto status = eng::cli::Parse(app, argc, argv, kUsage)) return status;
+  if (auto status = eng::cli::Parse(app, argc, argv, Usage())) return status;
   if (!dataDir.empty()) o.dataDir = std::filesystem::path(dataDir);
   o.seedGiven = !seed.empty();
   o.modeGiven = !mode.empty();
@@ -186,8 +189,10 @@ std::vector<const eng::Sprite*> WarmPictures(int firstScene, GameMode mode) {
     all.insert(all.end(),
                {title::Logo(), title::TargetIcon(), title::ModePlate(0, true),
                 art::Button(art::ButtonStyle::Green), art::Button(art::ButtonStyle::Grey)});
-    for (int m = 2; m <= 4; ++m) all.push_back(art::ModeIcon(m));
-    for (int i = 0; i < 4; ++i) all.push_back(title::ModePlate(i, false));
+    for (size_t i = 0; i < kGameModes.size(); ++i) {
+      all.push_back(title::ModePicture(kGameModes[i]));
+      all.push_back(title::ModePlate(static_cast<int>(i), false));
+    }
     for (title::Icon icon : {title::Icon::Leaderboards, title::Icon::Achievements,
                              title::Icon::Info, title::Icon::SoundOn, title::Icon::Settings}) {
       all.push_back(title::IconButton(icon));
@@ -195,10 +200,7 @@ std::vector<const eng::Sprite*> WarmPictures(int firstScene, GameMode mode) {
   } else {
     // Symbols are on unless the player turned them off.
     for (int c = 0; c < art::kBlockColors; ++c) all.push_back(art::Block(c, false, true));
-    const eng::Sprite* modeIcon = mode == GameMode::Classic ? title::TargetIcon()
-                                  : mode == GameMode::Timed ? art::ModeIcon(2)
-                                  : mode == GameMode::Move  ? art::ModeIcon(3)
-                                                            : art::ModeIcon(4);
+    const eng::Sprite* modeIcon = title::ModePicture(ModeInfo(mode));
     all.insert(all.end(), {art::BoardBackground(), art::Button(art::ButtonStyle::Round),
                            art::ToggleBackground(true), art::White(), modeIcon});
   }

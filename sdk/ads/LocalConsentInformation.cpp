@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/StoreMedium.h"
+#include "engine/text/Translation.h"
 #include "sdk/core/Delivery.h"
 #include "sdk/overlay/PlatformOverlay.h"
 
@@ -38,12 +39,12 @@ using overlay::RoundBox;
 using overlay::View;
 namespace colors = overlay::colors;
 
-constexpr const char* kTitle = "Your privacy";
-constexpr const char* kMessage =
-    "blockpop is free because it shows ads. We and our ad partners would like to use data from "
-    "this device, such as an advertising identifier, to choose and measure those ads. Accept to "
-    "allow it; decline and no ads are requested. You can change your choice at any time in the "
-    "settings, under Privacy choices.";
+constexpr const char* kTitle = TR_NOOP("Your privacy");
+constexpr const char* kMessage = TR_NOOP(
+    "blockpop is free because it shows ads. We and our ad partners would like to use data "
+    "from this device, such as an advertising identifier, to choose and measure those "
+    "ads. Accept to allow it; decline and no ads are requested. You can change your "
+    "choice at any time in the settings, under Privacy choices.");
 
 class ConsentFormSurface : public OverlaySurface {
  public:
@@ -58,9 +59,10 @@ class ConsentFormSurface : public OverlaySurface {
         Label(root, "ConsentTitle", kTitle, colors::kInk, order + 2, true, eng::TextAlign::Left);
     _message = Label(root, "ConsentMessage", kMessage, colors::kMutedInk, order + 2, false,
                      eng::TextAlign::Left);
-    _accept = PushButton(root, "ConsentAccept", "OnConsentAccept", "Accept", colors::kAccent,
-                         colors::kCard, order + 3, [this] { Choose(Choice::Accepted); });
-    _decline = PushButton(root, "ConsentDecline", "OnConsentDecline", "Decline",
+    _accept =
+        PushButton(root, "ConsentAccept", "OnConsentAccept", TR_NOOP("Accept"), colors::kAccent,
+                   colors::kCard, order + 3, [this] { Choose(Choice::Accepted); });
+    _decline = PushButton(root, "ConsentDecline", "OnConsentDecline", TR_NOOP("Decline"),
                           eng::Color::FromBytes(232, 234, 237), colors::kInk, order + 3,
                           [this] { Choose(Choice::Declined); });
   }

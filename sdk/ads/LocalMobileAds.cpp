@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Time.h"
+#include "engine/text/Translation.h"
 #include "sdk/core/Delivery.h"
 #include "sdk/overlay/PlatformOverlay.h"
 
@@ -53,12 +54,13 @@ class HouseAdSurface : public OverlaySurface {
       _bubbles[i] = Quad(root, "AdBubble", bubbles[i], order + 1, overlay::DiscSprite(), false);
     }
     _badge = RoundBox(root, "AdBadge", kBadge, order + 2);
-    _badgeText = Label(root, "AdBadgeText", "Ad", colors::kInk, order + 3, true);
+    _badgeText = Label(root, "AdBadgeText", TR_NOOP("Ad"), colors::kInk, order + 3, true);
     _title = Label(root, "AdTitle", _ad.title, kWhite, order + 2, true);
     _tagline = Label(root, "AdTagline", _ad.tagline, kWhite, order + 2, false);
     _status = Label(root, "AdStatus", "", kWhite, order + 2, true);
-    _footer = Label(root, "AdFooter", "A game from the makers of blockpop · Free on the store",
-                    eng::Color{1, 1, 1, 0.8f}, order + 2, false);
+    _footer =
+        Label(root, "AdFooter", TR_NOOP("A game from the makers of blockpop · Free on the store"),
+              eng::Color{1, 1, 1, 0.8f}, order + 2, false);
     _close = PushButton(root, "AdClose", "OnAdClose", "", kCloseFill, kWhite, order + 4,
                         [this] { Close(); });
     Tick();
@@ -108,10 +110,12 @@ class HouseAdSurface : public OverlaySurface {
       const double left = LocalMobileAds::kRewardAfter - shown;
       if (left > 0) {
         eng::Application::KeepAwake();
-        _status.SetText("Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s");
+        _status.SetText(
+            eng::tr::Format(eng::Tr("Reward in {seconds} s"),
+                            {{"seconds", std::to_string(static_cast<int>(std::ceil(left)))}}));
       } else if (!_earned) {
         _earned = true;
-        _status.SetText("✓ Reward earned — close the ad to go on");
+        _status.SetText(TR_NOOP("✓ Reward earned — close the ad to go on"));
         if (_hooks.rewardEarned) _hooks.rewardEarned();
       }
       _close.SetLabel("✕");
@@ -235,13 +239,13 @@ class BannerSurface : public OverlaySurface {
     _icon = Quad(root, "BannerIcon", kWhite, order + 1,
                  overlay::GradientSprite(_ad.title, _ad.bottom, _ad.top));
     _badge = RoundBox(root, "BannerBadge", kBadge, order + 2);
-    _badgeText = Label(root, "BannerBadgeText", "Ad", colors::kInk, order + 3, true);
+    _badgeText = Label(root, "BannerBadgeText", TR_NOOP("Ad"), colors::kInk, order + 3, true);
     _title =
         Label(root, "BannerTitle", _ad.title, colors::kInk, order + 1, true, eng::TextAlign::Left);
     _tagline = Label(root, "BannerTagline", _ad.tagline, colors::kMutedInk, order + 1, false,
                      eng::TextAlign::Left);
     _play = RoundBox(root, "BannerPlay", colors::kAccent, order + 1);
-    _playText = Label(root, "BannerPlayText", "Play", kWhite, order + 2, true);
+    _playText = Label(root, "BannerPlayText", TR_NOOP("Play"), kWhite, order + 2, true);
   }
 
   void Layout(const View& v) override {
@@ -310,11 +314,11 @@ class LocalBanner : public BannerView {
 
 LocalMobileAds::LocalMobileAds()
     : _houseAds{
-          {"Bubble Garden", "Pop, match and grow a garden of bubbles.",
+          {"Bubble Garden", TR_NOOP("Pop, match and grow a garden of bubbles."),
            eng::Color::FromBytes(106, 27, 154), eng::Color::FromBytes(236, 64, 122)},
-          {"Tile Tumble", "Slide the tiles. Clear the rows. Relax.",
+          {"Tile Tumble", TR_NOOP("Slide the tiles. Clear the rows. Relax."),
            eng::Color::FromBytes(0, 105, 92), eng::Color::FromBytes(41, 121, 255)},
-          {"Star Sweeper", "Sweep the night sky clean, one star at a time.",
+          {"Star Sweeper", TR_NOOP("Sweep the night sky clean, one star at a time."),
            eng::Color::FromBytes(26, 35, 126), eng::Color::FromBytes(124, 77, 255)},
       } {}
 

@@ -10,6 +10,7 @@
 #include "engine/render/Gui.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
@@ -82,7 +83,8 @@ eng::Text* AddText(GameObject* parent, const std::string& name, Vec3 position,
                    const std::string& text, float fontSize, Color color, Vec2 box,
                    eng::TextAlign align = eng::TextAlign::Center, bool bold = true) {
   auto* t = Child(parent, name, position)->AddComponent<eng::Text>();
-  t->text = text;
+  // Shown in the player's language: a literal written at a call is a message of the catalogues.
+  t->text = std::string(eng::Tr(text));
   t->fontSize = fontSize;
   t->color = color;
   t->size = box;
@@ -105,21 +107,17 @@ void AddButton(GameObject* parent, const std::string& name, Vec3 position, Vec2 
   AddText(o, "Label", {0, 0, 0}, label, fontSize, kWhite, {size.x - 16, size.y});
 }
 
-// 1234567 → "1,234,567".
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
+// 1234567 → "1,234,567" (in English; each language groups its own way).
+std::string Grouped(int64_t n) { return eng::tr::Number(n); }
 
-// "2025-03-14" → "14 Mar 2025"; anything else as it is.
+// "2025-03-14" → "14 Mar 2025" in English, in the order and with the month names of the
+// player's language; anything else as it is.
 std::string ReadableDate(const std::string& iso) {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kMonths[] = {
+      TR_NOOP_CTX("month", "Jan"), TR_NOOP_CTX("month", "Feb"), TR_NOOP_CTX("month", "Mar"),
+      TR_NOOP_CTX("month", "Apr"), TR_NOOP_CTX("month", "May"), TR_NOOP_CTX("month", "Jun"),
+      TR_NOOP_CTX("month", "Jul"), TR_NOOP_CTX("month", "Aug"), TR_NOOP_CTX("month", "Sep"),
+      TR_NOOP_CTX("month", "Oct"), TR_NOOP_CTX("month", "Nov"), TR_NOOP_CTX("month", "Dec")};
   // Records hold YYYY-MM-DD (checked as they are read); anything else shows as it is. Read
   // digit by digit: the scanf family is a large piece of the browser program.
   auto number = [&iso](size_t at, size_t n) {
@@ -133,7 +131,11 @@ std::string ReadableDate(const std::string& iso) {
   if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
   const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
   if (y < 0 || d < 0 || m < 1 || m > 12) return iso;
-  return std::to_string(d) + " " + kMonths[m - 1] + " " + std::to_string(y);
+  // TRANSLATORS: a date on the leaderboards: {day} 1–31, {month} the short month name, {year}.
+  return eng::tr::Format(eng::Tr("{day} {month} {year}"),
+                         {{"day", std::to_string(d)},
+                          {"month", eng::TrCtx("month", kMonths[m - 1])},
+                          {"year", std::to_string(y)}});
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -218,7 +220,7 @@ void GameServicesScreen::Build() {
   } else {
     BuildAchievements(panel);
   }
-  AddButton(panel, "CloseButton", {0, -365, 0}, {220, 68}, kClose, "Close", 28,
+  AddButton(panel, "CloseButton", {0, -365, 0}, {220, 68}, kClose, TR_NOOP("Close"), 28,
             "CloseGameServicesUI", "", [this] {
               // The click came before the frame's updates: the game must not see it either.
               eng::Input::Consume();
@@ -228,9 +230,9 @@ void GameServicesScreen::Build() {
 }
 
 void GameServicesScreen::BuildLeaderboards(GameObject* panel) {
-  AddText(panel, "Title", {0, 375, 0}, "Leaderboards", 40, kWhite, {460, 52});
-  AddText(panel, "Subtitle", {0, 330, 0}, "Your best scores on this device", 20, kMuted, {460, 28},
-          eng::TextAlign::Center, false);
+  AddText(panel, "Title", {0, 375, 0}, TR_NOOP("Leaderboards"), 40, kWhite, {460, 52});
+  AddText(panel, "Subtitle", {0, 330, 0}, TR_NOOP("Your best scores on this device"), 20, kMuted,
+          {460, 28}, eng::TextAlign::Center, false);
   const std::vector<LeaderboardInfo> none;
   const auto& boards = catalog ? catalog->leaderboards : none;
   const float tabWidth = boards.empty() ? 0 : 464.0f / static_cast<float>(boards.size());
@@ -246,13 +248,13 @@ void GameServicesScreen::BuildLeaderboards(GameObject* panel) {
       records ? records->Scores(boards[_leaderboard].id)
               : std::vector<GameServicesRecords::Score>{};
   AddText(panel, "Rank Caption", {-190, 212, 0}, "#", 18, kMuted, {50, 24});
-  AddText(panel, "Score Caption", {-45, 212, 0}, "SCORE", 18, kMuted, {200, 24},
+  AddText(panel, "Score Caption", {-45, 212, 0}, TR_NOOP("SCORE"), 18, kMuted, {200, 24},
           eng::TextAlign::Right);
-  AddText(panel, "Date Caption", {145, 212, 0}, "DATE", 18, kMuted, {170, 24});
+  AddText(panel, "Date Caption", {145, 212, 0}, TR_NOOP("DATE"), 18, kMuted, {170, 24});
   if (scores.empty()) {
-    AddText(panel, "Empty", {0, 120, 0}, "No scores yet", 28, kWhite, {440, 40});
-    AddText(panel, "Empty Hint", {0, 80, 0}, "Finish a game to set the first one.", 20, kMuted,
-            {440, 30}, eng::TextAlign::Center, false);
+    AddText(panel, "Empty", {0, 120, 0}, TR_NOOP("No scores yet"), 28, kWhite, {440, 40});
+    AddText(panel, "Empty Hint", {0, 80, 0}, TR_NOOP("Finish a game to set the first one."), 20,
+            kMuted, {440, 30}, eng::TextAlign::Center, false);
     return;
   }
   for (size_t i = 0; i < scores.size(); ++i) {
@@ -277,10 +279,12 @@ void GameServicesScreen::BuildAchievements(GameObject* panel) {
         records ? records->FindAchievement(info.id) : nullptr;
     if (a && !a->unlocked.empty()) ++unlocked;
   }
-  AddText(panel, "Title", {0, 375, 0}, "Achievements", 40, kWhite, {460, 52});
+  AddText(panel, "Title", {0, 375, 0}, TR_NOOP("Achievements"), 40, kWhite, {460, 52});
   AddText(panel, "Subtitle", {0, 330, 0},
-          std::to_string(unlocked) + " of " + std::to_string(list.size()) + " unlocked", 20, kMuted,
-          {460, 28}, eng::TextAlign::Center, false);
+          eng::tr::Format(
+              eng::Tr("{unlocked} of {count} unlocked"),
+              {{"unlocked", std::to_string(unlocked)}, {"count", std::to_string(list.size())}}),
+          20, kMuted, {460, 28}, eng::TextAlign::Center, false);
   for (size_t i = 0; i < list.size(); ++i) {
     const AchievementInfo& info = list[i];
     const GameServicesRecords::Achievement* a =
@@ -292,16 +296,18 @@ void GameServicesScreen::BuildAchievements(GameObject* panel) {
     AddText(row, "Star", {-188, 0, 0}, done ? "★" : "☆", 52, done ? kGold : kLocked, {70, 70});
     AddText(row, "Name", {28, 30, 0}, info.name, 26, done ? kWhite : kMuted, {340, 34},
             eng::TextAlign::Left);
-    const std::vector<std::string> lines = Lines(info.description);
+    const std::vector<std::string> lines = Lines(std::string(eng::Tr(info.description)));
     for (size_t k = 0; k < lines.size() && k < 2; ++k) {
       AddText(row, "Description " + std::to_string(k + 1), {28, 2 - 22 * static_cast<float>(k), 0},
               lines[k], 17, kMuted, {340, 24}, eng::TextAlign::Left, false);
     }
-    std::string status = "Locked";
+    std::string status(eng::Tr("Locked"));
     if (done) {
-      status = "Unlocked " + ReadableDate(a->unlocked);
+      status = eng::tr::Format(eng::Tr("Unlocked {date}"), {{"date", ReadableDate(a->unlocked)}});
     } else if (a && a->progress > 0) {
-      status = std::to_string(static_cast<int>(a->progress)) + "% done";
+      // xgettext:no-c-format
+      status = eng::tr::Format(eng::Tr("{percent}% done"),
+                               {{"percent", std::to_string(static_cast<int>(a->progress))}});
     }
     AddText(row, "Status", {28, -40, 0}, status, 16, done ? kGold : kLocked, {340, 22},
             eng::TextAlign::Left);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 
 namespace sdk::overlay {
 
@@ -173,7 +174,7 @@ Label::Label(eng::GameObject* parent, const char* name, std::string text, eng::C
              int order, bool bold, eng::TextAlign align) {
   eng::GameObject* o = Child(parent, name);
   auto* t = o->AddComponent<eng::Text>();
-  t->text = std::move(text);
+  t->text = std::string(eng::Tr(text));
   t->color = color;
   t->sortingOrder = order;
   t->bold = bold;
@@ -192,7 +193,7 @@ void Label::Place(const View& view, eng::Rect px, float fontPx, eng::Vec3 parent
 }
 
 void Label::SetText(const std::string& text) {
-  if (eng::Text* t = _text.get()) t->text = text;
+  if (eng::Text* t = _text.get()) t->text = std::string(eng::Tr(text));
 }
 
 void Label::SetColor(eng::Color c) {

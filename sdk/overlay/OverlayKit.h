@@ -72,6 +72,8 @@ class Quad {
 class Label {
  public:
   Label() = default;
+  // The text (here and in SetText, and a push button's label) shows in the player's language:
+  // a literal written at a call is a message of the catalogues.
   Label(eng::GameObject* parent, const char* name, std::string text, eng::Color color, int order,
         bool bold, eng::TextAlign align = eng::TextAlign::Center);
   void Place(const View& view, eng::Rect px, float fontPx, eng::Vec3 parent = {});

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/text/Translation.h"
 #include "sdk/core/Delivery.h"
 #include "sdk/overlay/PlatformOverlay.h"
 
@@ -33,16 +34,17 @@ class RatingCardSurface : public OverlaySurface {
     outside->handler = "OnRatingOutside";
     outside->onClick = [this] { Finish(); };
     _card = RoundBox(root, "RatingCard", colors::kCard, order + 1);
-    _title = Label(root, "RatingTitle", "Enjoying blockpop?", colors::kInk, order + 2, true);
-    _message = Label(root, "RatingMessage", "Tap a star to rate it on the store.",
+    _title =
+        Label(root, "RatingTitle", TR_NOOP("Enjoying blockpop?"), colors::kInk, order + 2, true);
+    _message = Label(root, "RatingMessage", TR_NOOP("Tap a star to rate it on the store."),
                      colors::kMutedInk, order + 2, false);
     for (int i = 0; i < 5; ++i) {
       _stars[i] = PushButton(root, "RatingStar", "OnRatingStar", "★", colors::kCard, kStarOff,
                              order + 3, [this, i] { Rate(i + 1); });
     }
-    _later = PushButton(root, "RatingLater", "OnRatingLater", "Not now", colors::kCard,
+    _later = PushButton(root, "RatingLater", "OnRatingLater", TR_NOOP("Not now"), colors::kCard,
                         colors::kAccent, order + 3, [this] { Finish(); });
-    _submit = PushButton(root, "RatingSubmit", "OnRatingSubmit", "Submit", colors::kAccent,
+    _submit = PushButton(root, "RatingSubmit", "OnRatingSubmit", TR_NOOP("Submit"), colors::kAccent,
                          colors::kCard, order + 3, [this] { Submit(); });
     _submit.SetInteractable(false);
     _submit.SetFill(kStarOff);

@@ -28,3 +28,34 @@ TEST(ArtTest, StarsAreFilledInsideOnly) {
 }
 
 }  // namespace
+
+// The stroke letters of the pictures' words in every language the game speaks: small letters
+// draw as their capitals, a letter with a mark as its base letter and the mark, and words
+// without marks keep the box they always had.
+TEST(ArtTest, StrokeLettersDrawTheGamesLanguages) {
+  const content::StrokeText plain("CLEAR!", 1.2f);
+  EXPECT_FLOAT_EQ(plain.height(), 10 + 2 * 1.2f);
+  EXPECT_FLOAT_EQ(content::StrokeText("clear!", 1.2f).width(), plain.width());
+
+  // Each of these draws ink where a space would leave none.
+  const char* const letters[] = {"Ä", "É", "Ç", "Ñ", "Ł", "Ş", "Ğ", "İ", "Ą", "Ż", "Б",
+                                 "Д", "Ж", "Й", "Ф", "Щ", "Ы", "Э", "Ю", "Я", "?", "ё"};
+  for (const char* letter : letters) {
+    const content::StrokeText t(letter, 1.2f);
+    float nearest = 1e9f;
+    for (float y = 0; y <= t.height(); y += 0.25f) {
+      for (float x = 0; x <= t.width(); x += 0.25f) nearest = std::min(nearest, t({x, y}));
+    }
+    EXPECT_LE(nearest, 0.0f) << letter;
+  }
+  // A mark above lifts the word, one below lowers its bottom; ß is spelt SS.
+  EXPECT_GT(content::StrokeText("É", 1.2f).height(), content::StrokeText("E", 1.2f).height());
+  EXPECT_GT(content::StrokeText("Ç", 1.2f).height(), content::StrokeText("C", 1.2f).height());
+  EXPECT_FLOAT_EQ(content::StrokeText("ß", 1.2f).width(), content::StrokeText("SS", 1.2f).width());
+  EXPECT_FLOAT_EQ(content::StrokeText("ÉÉ", 1.2f).height(),
+                  content::StrokeText("É", 1.2f).height());
+  // Damaged UTF-8 reads as unknown letters, never past the text's end.
+  const std::string damaged = "A\xC3";
+  EXPECT_FLOAT_EQ(content::StrokeText(damaged, 1.2f).width(),
+                  content::StrokeText("A", 1.2f).width() + 3.5f);
+}

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/ui/Image.h"
-#include "tests/frontend/TitleFixture.h"
+#include "tests/title/TitleFixture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "play/GameModes.h"
 #include "tools/soak/Chaos.h"
 #include "tools/soak/Invariants.h"
 #include "tools/soak/ReplayLog.h"
@@ -355,7 +356,7 @@ soak::SoakOptions Options(int chaos, uint64_t seed) {
 
 TEST(SoakGames, WholeGamesOfEveryModeHold) {
   std::map<std::string, int> modes;
-  for (int i = 0; i < 40 && modes.size() < 4; ++i) {
+  for (int i = 0; i < 40 && modes.size() < kGameModes.size(); ++i) {
     soak::SoakGame game(Options(1, 3), i);
     const soak::SoakGame::Report r = game.Play();
     EXPECT_TRUE(r.ok) << "game " << i << " " << r.mode << ": " << r.failure;
@@ -363,7 +364,7 @@ TEST(SoakGames, WholeGamesOfEveryModeHold) {
     EXPECT_GT(r.finalScore, 0) << r.mode;
     ++modes[r.mode];
   }
-  EXPECT_EQ(modes.size(), 4u);
+  EXPECT_EQ(modes.size(), kGameModes.size());
 }
 
 // A game the soak relaunched replays as one driver process per launch on one data folder.

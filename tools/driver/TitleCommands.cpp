@@ -11,12 +11,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
-#include "frontend/ModeSelect.h"
 #include "frontend/PopupManager.h"
-#include "frontend/SettingPop.h"
-#include "frontend/TitleMain.h"
 #include "frontend/UIManager.h"
 #include "play/GameModes.h"
+#include "title/ModeSelect.h"
+#include "title/SettingPop.h"
+#include "title/TitleMain.h"
 #include "tools/driver/Driver.h"
 
 namespace driver {

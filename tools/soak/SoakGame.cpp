@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "BuildConfig.h"
+#include "play/GameModes.h"
 #include "tools/driver/Driver.h"
 #include "tools/soak/BlockScan.h"
 #include "tools/soak/StateRead.h"
@@ -25,11 +26,11 @@ constexpr int kTailFrames = 180;
 // From GotoMainMenu to the title scene: 0.5 s, then the fade.
 constexpr int kLeaveFrames = 300;
 
+// The leaderboard of a mode by the name the driver's state gives it.
 const char* LeaderboardOf(const std::string& mode) {
-  if (mode == "Classic") return BP_LEADERBOARD_CLASSIC_ID;
-  if (mode == "Timed") return BP_LEADERBOARD_TIMED_ID;
-  if (mode == "Move") return BP_LEADERBOARD_MOVES_ID;
-  if (mode == "OneStage") return BP_LEADERBOARD_1STAGE_ID;
+  for (const GameModeInfo& m : kGameModes) {
+    if (m.name == mode) return m.leaderboardId;
+  }
   return "";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/search/GroupList.h"
+#include "play/GameModes.h"
 #include "tools/soak/StateRead.h"
 
 namespace soak {
@@ -51,8 +52,11 @@ void SoakGame::TitleAct(const Json& state, std::vector<std::string>& lines) {
   }
   if (_comeBackIn < 0) _comeBackIn = 1 + _rng.Below(40);
   if (--_comeBackIn > 0) return;
-  // A mode, then Play; after a relaunch mostly the mode played before.
-  if (!_relaunched || _rng.Below(4) == 0) _lastMode = _rng.Below(4);
+  // A mode (a button of the mode table's), then Play; after a relaunch mostly the mode
+  // played before.
+  if (!_relaunched || _rng.Below(4) == 0) {
+    _lastMode = _rng.Below(static_cast<int>(kGameModes.size()));
+  }
   lines.push_back("press OnModeButtonClicked " + std::to_string(_lastMode));
   lines.emplace_back("press OnPlayButton");
   _comeBackIn = -1;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "play/GameModes.h"
 #include "play/SavedRun.h"
 
 namespace soak {
 
 namespace {
 
-constexpr const char* kModes[4] = {"Classic", "Timed", "Move", "OneStage"};
 constexpr const char* kLastStage = "classic_lastStage";
 constexpr const char* kLastScore = "classic_lastScore";
 
@@ -53,10 +53,9 @@ bool Logged(const StoreModel::Json& events, int before, int after) {
 }  // namespace
 
 const char* StoreModel::BestKey(const std::string& mode) {
-  if (mode == "Classic") return "bestScore_classic";
-  if (mode == "Timed") return "bestScore_timed";
-  if (mode == "Move") return "bestScore_moves";
-  if (mode == "OneStage") return "bestScore_1stage";
+  for (const GameModeInfo& m : kGameModes) {
+    if (m.name == mode) return m.bestScoreKey.data();
+  }
   return "";
 }
 
@@ -80,7 +79,8 @@ std::optional<std::string> StoreModel::AfterFrame(const Json& prefs, const Json&
   const Json& now = *it;
   std::optional<std::string> why;
 
-  for (const char* mode : kModes) {
+  for (const GameModeInfo& row : kGameModes) {
+    const std::string mode(row.name);
     const char* key = BestKey(mode);
     const std::optional<int> before = Value(_last, key), after = Value(now, key);
     if (before == after) continue;

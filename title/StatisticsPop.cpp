@@ -1,4 +1,4 @@
-#include "frontend/StatisticsPop.h"
+#include "title/StatisticsPop.h"
 
 #include <string>
 

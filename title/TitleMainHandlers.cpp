@@ -8,12 +8,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "frontend/PopupManager.h"
-#include "frontend/SiblingGames.h"
 #include "frontend/SoundManager.h"
-#include "frontend/TitleMain.h"
 #include "play/GameModes.h"
 #include "play/Main.h"
 #include "sdk/games/GameServices.h"
+#include "title/SiblingGames.h"
+#include "title/TitleMain.h"
 
 namespace {
 
@@ -53,26 +53,26 @@ void TitleMain::OnPlayButton() {
       ShowPopup(pop);
       return;
     }
-    Main::gameMode = GameMode::Classic;
-    Main::continueMode = false;
+    Main::SetGameMode(GameMode::Classic);
+    Main::SetContinueMode(false);
   } else {
-    Main::gameMode = gameMode;
+    Main::SetGameMode(gameMode);
   }
   StartGame();
 }
 
 void TitleMain::OnYesOfContinueStage() {
   if (_leaving) return;
-  Main::gameMode = gameMode;
-  Main::continueMode = true;
+  Main::SetGameMode(gameMode);
+  Main::SetContinueMode(true);
   StartGame();
 }
 
 void TitleMain::OnNoOfContinueStage() {
   if (_leaving) return;
   clearClassicData();
-  Main::gameMode = gameMode;
-  Main::continueMode = false;
+  Main::SetGameMode(gameMode);
+  Main::SetContinueMode(false);
   StartGame();
 }
 

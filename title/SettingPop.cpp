@@ -1,4 +1,4 @@
-#include "frontend/SettingPop.h"
+#include "title/SettingPop.h"
 
 #include <string>
 

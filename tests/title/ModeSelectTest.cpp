@@ -5,13 +5,17 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "frontend/ModeImage.h"
-#include "frontend/ModeSelect.h"
+#include "play/GameModes.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/frontend/TitleFixture.h"
+#include "tests/title/TitleFixture.h"
+#include "title/ModeSelect.h"
 
 namespace {
 
-TEST(ModeTable, PositionsMapToModesAndTextsAndPastTheFourReadAsClassic) {
+// Positions past the mode table's rows.
+const int kPast = static_cast<int>(kGameModes.size());
+
+TEST(ModeTable, PositionsMapToModesAndTextsAndPastTheTableReadAsClassic) {
   struct Row {
     int position;
     GameMode mode;
@@ -22,8 +26,9 @@ TEST(ModeTable, PositionsMapToModesAndTextsAndPastTheFourReadAsClassic) {
       {1, GameMode::Timed, "TIMED - 60 seconds"},
       {2, GameMode::Move, "MOVES - 40 moves"},
       {3, GameMode::OneStage, "1 STAGE - play only 1 stage"},
-      {4, GameMode::Classic, "CLASSIC - meet the stage target"},
-      {9, GameMode::Classic, "CLASSIC - meet the stage target"},
+      {kPast, GameMode::Classic, "CLASSIC - meet the stage target"},
+      {kPast + 5, GameMode::Classic, "CLASSIC - meet the stage target"},
+      {-1, GameMode::Classic, "CLASSIC - meet the stage target"},
   };
   for (const Row& r : rows) {
     const ModeSelect::ModeEntry e = ModeSelect::ModeAt(r.position);
@@ -32,7 +37,7 @@ TEST(ModeTable, PositionsMapToModesAndTextsAndPastTheFourReadAsClassic) {
   }
 }
 
-// A picker of six buttons (two past the four modes) beside a title controller on "Main".
+// A picker of a button per mode and two past them beside a title controller on "Main".
 class ModeSelectWalk : public EngineTest {
  protected:
   void SetUp() override {
@@ -40,7 +45,7 @@ class ModeSelectWalk : public EngineTest {
     title = world().Create("Main")->AddComponent<TitleMain>();
     picker = world().Create("ModeSelect")->AddComponent<ModeSelect>();
     picker->modeText = world().Create("modeText")->AddComponent<eng::Text>();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kPast + 2; ++i) {
       eng::GameObject* b = world().Create("Button" + std::to_string(i));
       images.push_back(b->AddComponent<eng::Image>());
       buttons.push_back(b);
@@ -71,12 +76,11 @@ class ModeSelectWalk : public EngineTest {
 };
 
 TEST_F(ModeSelectWalk, OneButtonSelectedItsModeAndTextApplied) {
-  const GameMode modes[] = {GameMode::Classic,  GameMode::Timed,   GameMode::Move,
-                            GameMode::OneStage, GameMode::Classic, GameMode::Classic};
-  for (int i : {2, 2, 1, 3, 5, 0, 4}) {  // 2 twice: nothing toggles off
+  const GameMode modes[] = {GameMode::Classic, GameMode::Timed, GameMode::Move, GameMode::OneStage};
+  for (int i : {2, 2, 1, 3, kPast + 1, 0, kPast}) {  // 2 twice: nothing toggles off
     picker->OnModeButtonClicked(buttons[static_cast<size_t>(i)]);
     EXPECT_EQ(SelectedPictures(), std::vector<int>{i});
-    EXPECT_EQ(title->gameMode, modes[i]) << i;
+    EXPECT_EQ(title->gameMode, i < kPast ? modes[i] : GameMode::Classic) << i;
     EXPECT_EQ(picker->modeText->text, ModeSelect::ModeAt(i).description);
   }
 }
@@ -94,11 +98,12 @@ TEST_F(ModeSelectWalk, AnUnknownButtonUnselectsAllAndChangesNothingElse) {
 }
 
 TEST_F(ModeSelectWalk, AButtonAtTwoPositionsCountsAtTheLast) {
-  picker->modeButtons[4] = buttons[2];
+  const auto past = static_cast<size_t>(kPast);
+  picker->modeButtons[past] = buttons[2];
   picker->selectModeButton(buttons[2]);
-  EXPECT_EQ(images[2]->sprite, picker->selectedSprite[4]) << "painted at both, the last stays";
-  EXPECT_EQ(picker->selectedIndex(), 4);
-  EXPECT_EQ(title->gameMode, GameMode::Classic) << "position 4's mode";
+  EXPECT_EQ(images[2]->sprite, picker->selectedSprite[past]) << "painted at both, the last stays";
+  EXPECT_EQ(picker->selectedIndex(), kPast);
+  EXPECT_EQ(title->gameMode, GameMode::Classic) << "the mode of the position past the table";
   EXPECT_EQ(picker->modeText->text, "CLASSIC - meet the stage target");
 }
 
@@ -114,7 +119,8 @@ TEST_F(TitleTest, EveryVisitStartsOnClassicAndAPressSelectsItsMode) {
   EXPECT_EQ(s["title"]["selectedMode"], 2);
   EXPECT_EQ(s["labels"]["modeText"]["text"], "MOVES - 40 moves");
   EXPECT_TRUE(Has(Logs(Events()), "sender:MovesButton"));
-  EXPECT_EQ(Reply("press OnModeButtonClicked 4")["ok"], false) << "there are four buttons";
+  EXPECT_EQ(Reply("press OnModeButtonClicked " + std::to_string(kPast))["ok"], false)
+      << "a button per mode, no more";
   Cmd("press OnPlayButton");
   Frames(60);
   ASSERT_EQ(State()["scene"], 1);

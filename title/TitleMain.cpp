@@ -1,4 +1,4 @@
-#include "frontend/TitleMain.h"
+#include "title/TitleMain.h"
 
 #include "engine/app/Application.h"
 #include "engine/app/SceneManager.h"

@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/ProtectedPrefs.h"
-#include "frontend/SiblingGames.h"
-#include "tests/frontend/TitleFixture.h"
+#include "tests/title/TitleFixture.h"
+#include "title/SiblingGames.h"
 
 namespace {
 

@@ -1,27 +1,18 @@
-#include "frontend/ModeSelect.h"
+#include "title/ModeSelect.h"
 
-#include <array>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "frontend/TitleMain.h"
-
-namespace {
-
-constexpr std::array<ModeSelect::ModeEntry, 4> kModes = {{
-    {GameMode::Classic, "CLASSIC - meet the stage target"},
-    {GameMode::Timed, "TIMED - 60 seconds"},
-    {GameMode::Move, "MOVES - 40 moves"},
-    {GameMode::OneStage, "1 STAGE - play only 1 stage"},
-}};
-
-}  // namespace
+#include "play/GameModes.h"
+#include "title/TitleMain.h"
 
 ModeSelect::ModeEntry ModeSelect::ModeAt(int position) {
-  if (position < 0 || position >= static_cast<int>(kModes.size())) return kModes[0];
-  return kModes[static_cast<size_t>(position)];
+  // The buttons stand in the mode table's order.
+  const bool inTable = position >= 0 && position < static_cast<int>(kGameModes.size());
+  const GameModeInfo& row = kGameModes[inTable ? static_cast<size_t>(position) : 0];
+  return {row.mode, row.description};
 }
 
 void ModeSelect::Start() {

@@ -15,15 +15,15 @@
 // title controller (found on the scene object "Main").
 class ModeSelect : public eng::Behaviour {
  public:
-  // Scene content: the buttons in the order Classic, Timed, Moves, One Stage, each with an
-  // image, and the pictures of each position when selected and when not.
+  // Scene content: the buttons in the mode table's order (Classic, Timed, Moves, One Stage),
+  // each with an image, and the pictures of each position when selected and when not.
   std::vector<eng::Handle<eng::GameObject>> modeButtons;
   std::vector<const eng::Sprite*> selectedSprite;
   std::vector<const eng::Sprite*> unselectedSprite;
   eng::Handle<eng::Text> modeText;
 
-  // The fixed mapping from a button's position to its mode and description; positions past
-  // the four modes read as Classic.
+  // The mapping from a button's position to its mode and description (the mode table's
+  // rows, play/GameModes.h); positions past the table read as Classic.
   struct ModeEntry {
     GameMode mode;
     std::string_view description;

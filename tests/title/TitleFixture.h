@@ -12,8 +12,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
-#include "frontend/TitleMain.h"
 #include "play/Main.h"
+#include "title/TitleMain.h"
 #include "tools/driver/Driver.h"
 
 // The whole game in-process through the headless driver, started as a new process starts:
