@@ -84,15 +84,15 @@ fuzz: deps
 tsan: build-tsan
 	$(STEP) bash scripts/run-tests.sh tsan
 
-# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, in one
-# process: a small addition to `make test`. The bot's searches and the whole-game soak runs
-# are left to `make tsan`: they are long under it and reach no thread the rest does not.
+# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, shared by
+# JOBS processes (scripts/tsan-tests.sh): a small addition to `make test`. The bot's searches
+# and the whole-game soak runs are left to `make tsan`: they are long under it and reach no
+# thread the rest does not.
 TSAN_SKIP := Bot*:SoakGames.*
 tsan-tests: deps
 	$(STEP) bash -c "cmake --preset tsan >/dev/null"
 	$(STEP) cmake --build --preset tsan -j $(JOBS) --target bp_tests
-	$(STEP) env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests \
-	  --gtest_filter=-$(TSAN_SKIP)
+	$(STEP) bash scripts/tsan-tests.sh --gtest_filter=-$(TSAN_SKIP)
 
 # Every benchmark, then one table of figures and goals (BENCH_QUICK=1: a fast look).
 bench: build-release web
