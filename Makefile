@@ -8,6 +8,14 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 # the time of each target instead.
 FUZZ_BUDGET ?= $(if $(filter true,$(CI)),60,5)
 FUZZ_SECONDS ?=
+# Debug information of the sanitizer builds (debug, tsan, fuzz): in CI line tables only
+# (-g1), which is all a sanitizer's or a test's report names (function, file, line) and
+# compiles a fifth faster; elsewhere the full -g a debugger wants.
+SANITIZER_DEBUG_INFO ?= $(if $(filter true,$(CI)),-g1,-g)
+export SANITIZER_DEBUG_INFO
+CONFIGURE_DEBUG = bash -c 'cmake --preset debug -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZER_DEBUG_INFO)" >/dev/null'
+CONFIGURE_TSAN = bash -c 'cmake --preset tsan \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(SANITIZER_DEBUG_INFO) -DNDEBUG" >/dev/null'
 # Each step of a target prints when it started and its wall time (scripts/step.sh); `make
 # test` ends with the table of them.
 STEP = @bash scripts/step.sh $@ --
@@ -24,11 +32,11 @@ build-release: deps
 	$(STEP) cmake --build --preset release -j $(JOBS)
 
 build-debug: deps
-	$(STEP) bash -c "cmake --preset debug >/dev/null"
+	$(STEP) $(CONFIGURE_DEBUG)
 	$(STEP) cmake --build --preset debug -j $(JOBS)
 
 build-tsan: deps
-	$(STEP) bash -c "cmake --preset tsan >/dev/null"
+	$(STEP) $(CONFIGURE_TSAN)
 	$(STEP) cmake --build --preset tsan -j $(JOBS)
 
 # The browser build into build/web (emscripten's optimizer needs Debian's acorn).
@@ -90,7 +98,7 @@ tsan: build-tsan
 # thread the rest does not.
 TSAN_SKIP := Bot*:SoakGames.*
 tsan-tests: deps
-	$(STEP) bash -c "cmake --preset tsan >/dev/null"
+	$(STEP) $(CONFIGURE_TSAN)
 	$(STEP) cmake --build --preset tsan -j $(JOBS) --target bp_tests
 	$(STEP) bash scripts/tsan-tests.sh --gtest_filter=-$(TSAN_SKIP)
 
@@ -128,7 +136,7 @@ SOAK_SANITIZER_GAMES ?= 8
 soak-sanitizers: build-debug
 	$(STEP) ./build/debug/blockpop-soak --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) \
 		--chaos 3 --stage-cap 3 --processes $(SOAK_PROCS)
-	$(STEP) bash -c "cmake --preset tsan >/dev/null"
+	$(STEP) $(CONFIGURE_TSAN)
 	$(STEP) cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
 	$(STEP) env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
 		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 budget=${FUZZ_BUDGET:-60}
 jobs=${FUZZ_BUILD_JOBS:-4}
 cores=$(nproc)
-cmake --preset fuzz >/dev/null
+# SANITIZER_DEBUG_INFO (the Makefile's: -g1 in CI) is the debug information of the build.
+cmake --preset fuzz -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 ${SANITIZER_DEBUG_INFO:--g} -DNDEBUG" >/dev/null
 # The targets are the fuzz_<name> executables the configure step declared.
 mapfile -t targets < <(cmake --build --preset fuzz --target help |
   sed -nE 's/^(fuzz_[A-Za-z0-9_]+): .*/\1/p' | sed 's/^fuzz_//' | sort -u)
