@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       if (!v) return Usage("--stage-cap takes a stage from 1 to 1000");
       options.stageCap = static_cast<int>(*v);
     } else if (arg == "--shard") {
-      // K/N: the games whose number is K modulo N.
+      // K/N: the games whose number is K modulo N (shared by --processes, if more than one).
       const std::string s = value;
       const size_t slash = s.find('/');
       const auto n =
