@@ -131,7 +131,7 @@ soak: build-release
 
 # A short soak under AddressSanitizer + UndefinedBehaviorSanitizer (the debug build) and one
 # under ThreadSanitizer: a few games each at the highest chaos, Classic runs stopped after
-# stage 3, one process per game (a long game holds up no other). On fewer than 4 cores the
+# stage 3, one process per game (a long game holds up no other), the two side by side. On fewer than 4 cores the
 # two share the games instead of each playing all of them: the odd ones (game 5 is the
 # Classic run) under AddressSanitizer, the even ones under ThreadSanitizer, so every game is
 # still played under a sanitizer in half the time (SOAK_SANITIZER_SPLIT=yes or empty to
@@ -142,12 +142,10 @@ SOAK_SANITIZER_PROCS ?= $(SOAK_SANITIZER_GAMES)
 SOAK_SANITIZER_ARGS = --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \
 	--processes $(SOAK_SANITIZER_PROCS)
 soak-sanitizers: build-debug
-	$(STEP) ./build/debug/blockpop-soak $(SOAK_SANITIZER_ARGS) \
-		$(if $(SOAK_SANITIZER_SPLIT),--shard 1/2)
 	$(STEP) $(CONFIGURE_TSAN)
 	$(STEP) cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
-	$(STEP) env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
-		$(SOAK_SANITIZER_ARGS) $(if $(SOAK_SANITIZER_SPLIT),--shard 0/2)
+	$(STEP) bash scripts/soak-sanitizers.sh $(if $(SOAK_SANITIZER_SPLIT),--split) \
+		$(SOAK_SANITIZER_ARGS)
 
 format-check:
 	$(STEP) bash scripts/format.sh --check

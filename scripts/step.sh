@@ -16,10 +16,10 @@ if [ "${1:-}" = "--summary" ]; then
       print "steps (wall time):"
       for (i = 0; i < n; ++i) {
         s = secs[order[i]]; total += s
-        printf "  %-18s %5d s  %2d:%02d%s\n", order[i], s, s / 60, s % 60,
+        printf "  %-22s %5d s  %2d:%02d%s\n", order[i], s, s / 60, s % 60,
           (order[i] in state) ? "  " state[order[i]] : ""
       }
-      printf "  %-18s %5d s  %2d:%02d\n", "total", total, total / 60, total % 60
+      printf "  %-22s %5d s  %2d:%02d\n", "total", total, total / 60, total % 60
     }' "$log"
   exit 0
 fi
