@@ -1,81 +1,111 @@
 # The two set-up commands: `make play` builds and runs the game, `make test` builds and
 # passes the tests. Each installs what it needs first.
 JOBS ?= $(shell nproc)
+export JOBS
 export CTEST_PARALLEL_LEVEL := $(JOBS)
-# Seconds each fuzz target runs: a minute in CI, a short look on a developer's machine.
-FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
+# Wall-clock seconds of the whole fuzz run: a minute in CI, a short look on a developer's
+# machine; the targets share it by the cores (scripts/fuzz.sh). FUZZ_SECONDS, when given, is
+# the time of each target instead.
+FUZZ_BUDGET ?= $(if $(filter true,$(CI)),60,5)
+FUZZ_SECONDS ?=
+# Debug information of the sanitizer builds (debug, tsan, fuzz): in CI line tables only
+# (-g1), which is all a sanitizer's or a test's report names (function, file, line) and
+# compiles a fifth faster; elsewhere the full -g a debugger wants.
+SANITIZER_DEBUG_INFO ?= $(if $(filter true,$(CI)),-g1,-g)
+export SANITIZER_DEBUG_INFO
+CONFIGURE_DEBUG = bash -c 'cmake --preset debug -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZER_DEBUG_INFO)" >/dev/null'
+CONFIGURE_TSAN = bash -c 'cmake --preset tsan \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(SANITIZER_DEBUG_INFO) -DNDEBUG" >/dev/null'
+# Each step of a target prints when it started and its wall time (scripts/step.sh); `make
+# test` ends with the table of them.
+STEP = @bash scripts/step.sh $@ --
 
 .PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
 	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility \
+	test-release test-debug legibility-self-test build-play test-steps \
 	install uninstall package test-package
 
 deps:
-	@bash scripts/install-deps.sh
+	$(STEP) bash scripts/install-deps.sh
 
 build-release: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	$(STEP) bash -c "cmake --preset release >/dev/null"
+	$(STEP) cmake --build --preset release -j $(JOBS)
 
 build-debug: deps
-	cmake --preset debug >/dev/null
-	cmake --build --preset debug -j $(JOBS)
+	$(STEP) $(CONFIGURE_DEBUG)
+	$(STEP) cmake --build --preset debug -j $(JOBS)
 
 build-tsan: deps
-	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan -j $(JOBS)
+	$(STEP) $(CONFIGURE_TSAN)
+	$(STEP) cmake --build --preset tsan -j $(JOBS)
 
 # The browser build into build/web (emscripten's optimizer needs Debian's acorn).
 web: deps web-deps
-	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
-	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	$(STEP) bash -c "NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null"
+	$(STEP) env NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 web-deps: deps
-	@bash scripts/web-deps.sh
+	$(STEP) bash scripts/web-deps.sh
 
 test-web: web build-release
-	bash scripts/run-web-tests.sh
+	$(STEP) bash scripts/run-web-tests.sh
 
 bench-web: web
 	node bench/web/figures.mjs
 
-play: build-release
+# Only what it runs: the game and the headless driver (scripts/play.sh picks one).
+play: build-play
 	@bash scripts/play.sh
 
-demo: build-release
+build-play: deps
+	$(STEP) bash -c "cmake --preset release >/dev/null"
+	$(STEP) cmake --build --preset release -j $(JOBS) --target blockpop blockpop-driver
+
+demo: build-play
 	./build/release/blockpop-driver --script scripts/demo.txt
 
-test: layers build-release build-debug format-check web
-	@/usr/bin/python3 bench/legibility/legibility.py --self-test
-	bash scripts/run-tests.sh release
-	bash scripts/run-tests.sh debug
-	bash scripts/run-web-tests.sh
-	$(MAKE) --no-print-directory tsan-tests
-	$(MAKE) --no-print-directory soak
-	$(MAKE) --no-print-directory soak-sanitizers
-	$(MAKE) --no-print-directory tidy
-	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory test-package
+# Every step once, in this order (make runs a prerequisite once however many targets name
+# it): the quick checks first, then each build followed by what runs on it. The step times
+# are printed at the end, failed or not.
+TEST_STEPS := layers format-check legibility-self-test build-release test-release build-debug \
+	test-debug web test-web tsan-tests soak soak-sanitizers tidy fuzz test-package
+test:
+	@rm -f build/steps.log
+	@$(MAKE) --no-print-directory test-steps; status=$$?; bash scripts/step.sh --summary; exit $$status
 
-# The fuzz targets (clang, libFuzzer) for FUZZ_SECONDS each; see scripts/fuzz.sh.
+test-steps: $(TEST_STEPS)
+
+legibility-self-test:
+	$(STEP) /usr/bin/python3 bench/legibility/legibility.py --self-test
+
+test-release: build-release
+	$(STEP) bash scripts/run-tests.sh release
+
+test-debug: build-debug
+	$(STEP) bash scripts/run-tests.sh debug
+
+# The fuzz targets (clang, libFuzzer) for FUZZ_BUDGET seconds in all; see scripts/fuzz.sh.
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz.sh
+	$(STEP) env FUZZ_BUDGET=$(FUZZ_BUDGET) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) \
+		bash scripts/fuzz.sh
 
 tsan: build-tsan
-	bash scripts/run-tests.sh tsan
+	$(STEP) bash scripts/run-tests.sh tsan
 
-# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, in one
-# process: a small addition to `make test`. The bot's searches and the whole-game soak runs
-# are left to `make tsan`: they are long under it and reach no thread the rest does not.
+# The headless suite (where the SDK stand-ins' threads run) under ThreadSanitizer, shared by
+# JOBS processes (scripts/tsan-tests.sh): a small addition to `make test`. The bot's searches
+# and the whole-game soak runs are left to `make tsan`: they are long under it and reach no
+# thread the rest does not.
 TSAN_SKIP := Bot*:SoakGames.*
 tsan-tests: deps
-	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan -j $(JOBS) --target bp_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/bp_tests \
-	  --gtest_filter=-$(TSAN_SKIP)
+	$(STEP) $(CONFIGURE_TSAN)
+	$(STEP) cmake --build --preset tsan -j $(JOBS) --target bp_tests
+	$(STEP) bash scripts/tsan-tests.sh --gtest_filter=-$(TSAN_SKIP)
 
 # Every benchmark, then one table of figures and goals (BENCH_QUICK=1: a fast look).
 bench: build-release web
-	/usr/bin/python3 bench/table.py --build build/release
+	$(STEP) /usr/bin/python3 bench/table.py --build build/release
 
 # Both scenes played in a window at five sizes, each state's screenshot measured for text
 # contrast, caption size and texts on controls.
@@ -84,37 +114,45 @@ legibility: build-release
 	/usr/bin/python3 bench/legibility/legibility.py --build build/release
 
 layers: deps
-	@python3 scripts/check-layers.py --self-test
-	@python3 scripts/check-layers.py
+	$(STEP) python3 scripts/check-layers.py --self-test
+	$(STEP) python3 scripts/check-layers.py
 
 # Whole games with the bot and chaos, invariants after every frame, shared by SOAK_PROCS
-# processes (`make soak SOAK_GAMES=10000` is the full run).
-SOAK_GAMES ?= 500
+# processes: SOAK_GAMES_PER_CORE for each of JOBS cores, at most 500 (a small machine plays
+# fewer, never none; `make soak SOAK_GAMES=10000` is the full run).
+SOAK_GAMES_PER_CORE ?= 34
+SOAK_GAMES ?= $(shell n=$$(( $(SOAK_GAMES_PER_CORE) * $(JOBS) )); [ $$n -gt 500 ] && n=500; \
+	[ $$n -lt 1 ] && n=1; echo $$n)
 SOAK_SEED ?= 1
 SOAK_CHAOS ?= 2
 SOAK_PROCS ?= $(JOBS)
 soak: build-release
-	./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) --chaos $(SOAK_CHAOS) \
-		--processes $(SOAK_PROCS)
+	$(STEP) ./build/release/blockpop-soak --games $(SOAK_GAMES) --seed $(SOAK_SEED) \
+		--chaos $(SOAK_CHAOS) --processes $(SOAK_PROCS)
 
 # A short soak under AddressSanitizer + UndefinedBehaviorSanitizer (the debug build) and one
 # under ThreadSanitizer: a few games each at the highest chaos, Classic runs stopped after
-# stage 3.
+# stage 3, one process per game (a long game holds up no other), the two side by side. On fewer than 4 cores the
+# two share the games instead of each playing all of them: the odd ones (game 5 is the
+# Classic run) under AddressSanitizer, the even ones under ThreadSanitizer, so every game is
+# still played under a sanitizer in half the time (SOAK_SANITIZER_SPLIT=yes or empty to
+# choose).
 SOAK_SANITIZER_GAMES ?= 8
+SOAK_SANITIZER_SPLIT ?= $(shell [ $(JOBS) -lt 4 ] && echo yes)
+SOAK_SANITIZER_PROCS ?= $(SOAK_SANITIZER_GAMES)
+SOAK_SANITIZER_ARGS = --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \
+	--processes $(SOAK_SANITIZER_PROCS)
 soak-sanitizers: build-debug
-	./build/debug/blockpop-soak --games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 \
-		--stage-cap 3 --processes $(SOAK_PROCS)
-	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
-		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \
-		--processes $(SOAK_PROCS)
+	$(STEP) $(CONFIGURE_TSAN)
+	$(STEP) cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
+	$(STEP) bash scripts/soak-sanitizers.sh $(if $(SOAK_SANITIZER_SPLIT),--split) \
+		$(SOAK_SANITIZER_ARGS)
 
 format-check:
-	@bash scripts/format.sh --check
+	$(STEP) bash scripts/format.sh --check
 
 tidy: build-release web
-	@bash scripts/tidy.sh
+	$(STEP) bash scripts/tidy.sh
 
 # The game, its menu entry, icons, metainfo, man page and licence files under PREFIX (the
 # developer tools too with TOOLS=1); `make uninstall PREFIX=...` removes what it put there.
@@ -137,4 +175,4 @@ package: build-release
 # The package installed with apt into a fresh Debian root made for the test, and the game
 # run there (see scripts/package-test.sh).
 test-package: package
-	bash scripts/package-test.sh build/release/package
+	$(STEP) bash scripts/package-test.sh build/release/package

@@ -416,12 +416,12 @@ TEST(SoakGames, TheReplayLinesBringThePlainDriverToTheSameEnd) {
 }
 
 // Each game's play depends on its number and the seed only: shared by several processes, the
-// games add up to the same totals as in one.
+// games add up to the same totals as in one, a shard's games too.
 TEST(SoakGames, TheTotalsDoNotDependOnTheNumberOfProcesses) {
-  const auto summary = [](int processes) {
+  const auto summary = [](int processes, const std::string& shard = "") {
     const std::string command = std::string(BP_SOAK_EXE) +
                                 " --games 6 --seed 4 --chaos 1 --strategy greedy --processes " +
-                                std::to_string(processes);
+                                std::to_string(processes) + shard;
     FILE* pipe = popen(command.c_str(), "r");
     std::string last;
     char buf[65536];
@@ -433,6 +433,10 @@ TEST(SoakGames, TheTotalsDoNotDependOnTheNumberOfProcesses) {
   const std::string one = summary(1);
   EXPECT_NE(one.find("soak: 6 games"), std::string::npos) << one;
   EXPECT_EQ(summary(3), one);
+  // The odd games 1, 3 and 5, in two processes as in one.
+  const std::string odd = summary(1, " --shard 1/2");
+  EXPECT_NE(odd.find("soak: 3 games"), std::string::npos) << odd;
+  EXPECT_EQ(summary(2, " --shard 1/2"), odd);
 }
 
 }  // namespace

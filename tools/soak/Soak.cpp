@@ -174,9 +174,11 @@ int Soak::Run(std::FILE* out, int only, int processes) {
       close(fds[0]);
       for (const Child& c : children) close(c.fd);
       std::FILE* to = fdopen(fds[1], "w");
+      // The processes share the games of this run's own shard (all of them without one).
       SoakOptions options = _options;
-      options.shard = k;
-      options.shards = processes;
+      const int shards = std::max(1, _options.shards);
+      options.shard = _options.shard + k * shards;
+      options.shards = shards * processes;
       const Tally t = Soak(options).Play(to ? to : stderr, -1);
       if (to) {
         std::fprintf(to, "%s\n", t.ToLine().c_str());
