@@ -20,6 +20,8 @@
 #include "engine/desktop/FramePacing.h"
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/KeyValueFiles.h"
+#include "engine/prefs/KeyedMac.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/StoreMedium.h"
 #include "engine/web/LocalStorage.h"
 #include "engine/web/WebBackend.h"
@@ -60,6 +62,7 @@ struct Options {
   GameMode mode = GameMode::Classic;
   bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
+  bool reducedMotion = false;  // the browser says the player wants less motion
 };
 
 // The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does
@@ -90,6 +93,8 @@ Options Parse(int argc, char** argv) {
       }
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--reduced-motion") {
+      o.reducedMotion = true;
     } else {
       eng::Log::Error("web: unknown option \"" + std::string(arg) + "\"");
     }
@@ -131,7 +136,7 @@ void Tick() {
   // Nothing moves and nothing new was drawn: stop asking for frames until something is due
   // or the player does something. The SDK stand-ins' completions wait in the main loop here
   // (no threads to wake it): while any waits, the loop goes on.
-  if (r.idle && !r.presented && sdk::Delivery::Get().Pending() == 0) {
+  if (r.idle && !r.presented && !w.backend.paintPending() && sdk::Delivery::Get().Pending() == 0) {
     const double wait = eng::IdleTimeout(r.nextDue, eng::Time::time(), eng::Time::timeScale());
     if (wait > 0) {
       emscripten_pause_main_loop();
@@ -141,32 +146,11 @@ void Tick() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  static bool verbose = false;
-  eng::Log::AddSink([](eng::LogLevel level, std::string_view text, bool shown) {
-    if (!shown && !verbose) return;
-    const std::string line(text);
-    bp_console(level == eng::LogLevel::Error ? 1 : 0, line.c_str());
-  });
-  const Options o = Parse(argc, argv);
-  verbose = o.verbose;
-
-  gWeb = new Web;  // lives as long as the page
+// The start, in steps of their own, each a short task of the page's main thread: the drawing
+// context and the sound output, then the game's scenes.
+void StartGame(void* options) {
+  const Options& o = *static_cast<const Options*>(options);
   Web& w = *gWeb;
-  w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
-  eng::StoreMedium::Install(w.files.get());
-
-  std::string error;
-  if (!w.backend.Open(error)) {
-    eng::Log::Error("web: " + error);
-    bp_page_fail(error.c_str());
-    return 1;
-  }
-  if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
-  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
-
   content::GameOptions game;
   game.dataDir = std::filesystem::path(kDataDir);
   game.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_random_seed());
@@ -179,12 +163,48 @@ int main(int argc, char** argv) {
   game.localPlatform = true;
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
-    return 1;
+    return;
   }
   w.backend.AttachEngine(&w.app.engine());
   w.hook = std::make_unique<web::PageHook>(w.backend);
   w.running = true;
   bp_page_started();
   emscripten_set_main_loop(&Tick, 0, 0);
+}
+
+// The game itself, once the stored values' checks are known.
+void Start(const Options& o) {
+  Web& w = *gWeb;
+  std::string error;
+  if (!w.backend.Open(error)) {
+    eng::Log::Error("web: " + error);
+    bp_page_fail(error.c_str());
+    return;
+  }
+  if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
+  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
+  emscripten_async_call(&StartGame, const_cast<Options*>(&o), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static bool verbose = false;
+  eng::Log::AddSink([](eng::LogLevel level, std::string_view text, bool shown) {
+    if (!shown && !verbose) return;
+    const std::string line(text);
+    bp_console(level == eng::LogLevel::Error ? 1 : 0, line.c_str());
+  });
+  static const Options o = Parse(argc, argv);
+  verbose = o.verbose;
+
+  gWeb = new Web;  // lives as long as the page
+  Web& w = *gWeb;
+  w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
+  eng::StoreMedium::Install(w.files.get());
+  // The browser's MAC answers later: the stored values are checked first, and the stores
+  // open (in the game's start) once every check is known, so none is believed unchecked.
+  eng::Prefs::PrepareChecks(std::filesystem::path(kDataDir));
+  eng::KeyedMac::WhenReady([] { Start(o); });
   return 0;
 }

@@ -61,6 +61,10 @@ void Prefs::Open(std::optional<fs::path> dataDir) {
   }
 }
 
+void Prefs::PrepareChecks(const fs::path& dataDir) {
+  ProtectedPrefs::PrepareChecks(dataDir / "secure.json", dataDir / "secure.key");
+}
+
 const std::optional<fs::path>& Prefs::dataDir() { return S().dataDir; }
 PlainPrefs& Prefs::plain() { return S().plain; }
 ProtectedPrefs& Prefs::secure() { return S().secure; }

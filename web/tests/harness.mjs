@@ -9,7 +9,8 @@ import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, "..", "..");
-export const webDir = process.env.BP_WEB_DIR || path.join(repo, "build", "web");
+// The folder `make web` writes to publish.
+export const webDir = process.env.BP_WEB_DIR || path.join(repo, "build", "web", "site");
 export const shotDir = process.env.BP_SHOT_DIR || path.join(repo, "build", "web-shots");
 
 const types = {
@@ -17,12 +18,22 @@ const types = {
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+  ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves `root` on a free loopback port; `served` counts the bytes of each path sent.
+// Serves `root` on a free loopback port, as a real server would: the .br or .gz copy where
+// the browser takes it, and no caching by the browser itself (the page's worker caches).
+// `served` counts the bytes of each path sent; `setRoot` deploys another folder; `offline`
+// makes every request fail as a dropped connection does.
 export async function serve(root = webDir) {
   const served = new Map();
+  let offline = false;
   const server = http.createServer((req, res) => {
+    if (offline) {
+      req.socket.destroy();
+      return;
+    }
     const url = new URL(req.url, "http://localhost");
     const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).slice(1);
     const file = path.resolve(root, rel);
@@ -30,16 +41,30 @@ export async function serve(root = webDir) {
       res.writeHead(404).end("not found");
       return;
     }
+    const accepts = String(req.headers["accept-encoding"] || "");
+    let sent = file, encoding = null;
+    for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+      if (accepts.includes(name) && existsSync(file + suffix)) {
+        [sent, encoding] = [file + suffix, name];
+        break;
+      }
+    }
     res.writeHead(200, {
       "Content-Type": types[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
+      ...(encoding ? { "Content-Encoding": encoding, Vary: "Accept-Encoding" } : {}),
     });
-    served.set(rel, (served.get(rel) || 0) + statSync(file).size);
-    createReadStream(file).pipe(res);
+    served.set(rel, (served.get(rel) || 0) + statSync(sent).size);
+    createReadStream(sent).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${port}/`, served,
+    setRoot: (dir) => { root = dir; },
+    setOffline: (on) => { offline = on; },
+    close: () => new Promise((r) => { server.closeAllConnections?.(); server.close(r); }),
+  };
 }
 
 export function chromiumPath() {
@@ -77,7 +102,7 @@ export async function openGame(browser, url, options = {}) {
   }));
   // Nothing leaves this machine: a link the game opens is seen, never fetched.
   await context.route((u) => u.hostname !== "127.0.0.1", (route) => route.abort());
-  const page = await context.newPage();
+  const page = options.page || (await context.newPage());
   page.lines = [];
   page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => page.lines.push({ type: "pageerror", text: String(e) }));
@@ -234,7 +259,8 @@ export async function titleToPlay(page, mode, { continueRun = false, tap = false
   await press(controls[modeButtons[mode]], `the ${mode} button`);
   // The picked button shows before Play is pressed, as a player sees it.
   await until(page, (t) => t.title && t.title.gameMode === mode, `${mode} picked`);
-  await press(controls.PlayButton, "Play");
+  // Where Play is now: a wide window's title lays out again as the picked mode changes.
+  await press(await control(page, "PlayButton"), "Play");
   s = await until(page, (t) => (t.title && t.title.leaving) || t.scene === 1 ||
                   popupShown(t, "continuePop"), "Play pressed");
   let continued = false;
