@@ -79,8 +79,7 @@ export function chromiumPath() {
   throw new Error("no chromium on PATH (install Debian's chromium)");
 }
 
-// A headless chromium; playwright gives it a fresh profile folder of its own.
-export async function launch() {
+function browserArgs() {
   const args = [
     "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader",
@@ -89,7 +88,33 @@ export async function launch() {
   ];
   // The sandbox needs user namespaces that root does not get.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return args;
+}
+
+// A headless chromium; playwright gives it a fresh profile folder of its own.
+export async function launch() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: browserArgs() });
+}
+
+// A headless chromium with a profile kept in `dir`, as a player's browser has (some features,
+// installing a page as an app among them, are not offered to the throwaway profiles above).
+export async function launchProfile(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: true, args: browserArgs(), ...options,
+  });
+}
+
+// The game's frame count when the page last saw a release: the next frame takes it (an init
+// script for `click`).
+export function watchReleases() {
+  window.releasedAtFrame = -1;
+  for (const type of ["mouseup", "touchend"]) {
+    window.addEventListener(type, () => {
+      if (window.blockpop && window.blockpop.ready()) {
+        window.releasedAtFrame = window.blockpop.frames().frames;
+      }
+    }, { capture: true, passive: true });
+  }
 }
 
 // A page of the game, loaded and started; console lines are collected in `page.lines`.
@@ -125,17 +150,7 @@ export async function openGame(browser, url, options = {}) {
       }
     });
   }
-  // The game's frame count when the page last saw a release: the next frame takes it.
-  await page.addInitScript(() => {
-    window.releasedAtFrame = -1;
-    for (const type of ["mouseup", "touchend"]) {
-      window.addEventListener(type, () => {
-        if (window.blockpop && window.blockpop.ready()) {
-          window.releasedAtFrame = window.blockpop.frames().frames;
-        }
-      }, { capture: true, passive: true });
-    }
-  });
+  await page.addInitScript(watchReleases);
   if (options.init) await page.addInitScript(options.init);
   await page.goto(url + (options.query ? "?" + options.query : ""));
   await waitStarted(page);

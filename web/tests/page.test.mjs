@@ -8,7 +8,7 @@ import path from "node:path";
 
 import {
   click, control, launch, onTitle, openGame, playToTitle, popupShown, rects, repo, screenshotPath,
-  serve, state, titleStarted, titleToPlay, until, waitStarted,
+  serve, state, titleStarted, titleToPlay, until, waitStarted, watchReleases,
 } from "./harness.mjs";
 
 let server, browser;
@@ -116,6 +116,7 @@ describe("the page", () => {
 
   test("quitting a tab of its own shows the page's goodbye", async () => {
     const { context, page: opener } = await openGame(browser, server.url, { query: "seed=3" });
+    await context.addInitScript(watchReleases);
     try {
       const [page] = await Promise.all([context.waitForEvent("page"),
         opener.evaluate((u) => { window.open(u, "_blank"); }, server.url + "?verbose")]);

@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  centre, groupCell, launch, openGame, rects, repo, serve, state, titleToPlay, until, waitStarted,
+  centre, control, groupCell, launch, openGame, rects, repo, serve, state, titleToPlay, until, waitStarted,
 } from "./harness.mjs";
 
 let server, browser;
@@ -177,12 +177,14 @@ describe("the stores in a browser", () => {
     }, /the browser's storage is full/],
   ]) {
     test(`with the storage ${name} the game plays on in memory after one error line`, async () => {
-      // A portrait phone, where the consent form (its answer cannot be kept) leaves the mode
-      // picker free.
       const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
       await context.addInitScript(script);
       const { page } = await openGame(browser, server.url, { context, query: "seed=6" });
       try {
+        // The consent form asks, since the answer the test leaves cannot be stored: declined.
+        const decline = await control(page, "ConsentDecline");
+        await page.mouse.click(...centre(decline));
+        while ((await rects(page)).controls.ConsentDecline) await page.waitForTimeout(50);
         // From the title into a game, whose store writes fail too.
         await titleToPlay(page, "Timed");
         const errors = errorLines(page);
