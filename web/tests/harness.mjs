@@ -1,10 +1,11 @@
 // What the browser tests and the figures script share: a static server for the build folder,
 // Debian's chromium driven by playwright-core, and helpers that wait on the page's hook.
 import { execFileSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -26,7 +27,9 @@ const types = {
 // the browser takes it, and no caching by the browser itself (the page's worker caches).
 // `served` counts the bytes of each path sent; `setRoot` deploys another folder; `offline`
 // makes every request fail as a dropped connection does.
-export async function serve(root = webDir) {
+// With `compressAll`, files without a compressed copy are gzipped as they are sent (a folder
+// that is not made to be published, such as another build's).
+export async function serve(root = webDir, { compressAll = false } = {}) {
   const served = new Map();
   let offline = false;
   const server = http.createServer((req, res) => {
@@ -49,11 +52,19 @@ export async function serve(root = webDir) {
         break;
       }
     }
+    const gzipNow = !encoding && compressAll && accepts.includes("gzip") && path.extname(file) !== ".png";
+    if (gzipNow) encoding = "gzip";
     res.writeHead(200, {
       "Content-Type": types[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
       ...(encoding ? { "Content-Encoding": encoding, Vary: "Accept-Encoding" } : {}),
     });
+    if (gzipNow) {
+      const bytes = gzipSync(readFileSync(file), { level: 9 });
+      served.set(rel, (served.get(rel) || 0) + bytes.length);
+      res.end(bytes);
+      return;
+    }
     served.set(rel, (served.get(rel) || 0) + statSync(sent).size);
     createReadStream(sent).pipe(res);
   });
