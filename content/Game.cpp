@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "play/AssistSettings.h"
 #include "play/StoredNumber.h"
 #include "services/AdManager.h"
 
@@ -19,6 +20,7 @@ namespace content {
 void StartGame(const GameOptions& options) {
   eng::Random::Seed(options.seed);
   eng::Prefs::Open(options.dataDir);
+  AssistSettings::Apply(options.lessMotion);
   eng::Audio& audio = eng::Audio::Get();
   RegisterSounds(audio);
   const auto& dir = eng::Prefs::dataDir();

@@ -1,5 +1,7 @@
 #include <climits>
+#include <string>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
@@ -23,6 +25,12 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   ++_popsInFlight;
   _removing = blockList;
   _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
+  eng::PlayerAids::Announce(std::to_string(getBlockCount) + " blocks popped, " +
+                            std::to_string(ScoreByBlockCount(getBlockCount)) + " points. Score " +
+                            std::to_string(AddSaturated(AddSaturated(score, _increaseScore),
+                                                        _pointsInFlight)) +
+                            ".");
+  eng::PlayerAids::Vibrate(20);
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
@@ -30,7 +32,10 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   // final score.
   while (_increaseScore > 0 || _pointsInFlight > 0) co_await eng::WaitSeconds{0.2f};
   if (gameMode == GameMode::Classic) RemoveSavedRun();
+  const int32_t best = std::max(score, StoredInt(BestScoreKey(gameMode), 0, INT32_MAX).value_or(0));
   recordScore();
+  eng::PlayerAids::Announce("Game over. Score " + std::to_string(score) + ". Best " +
+                            std::to_string(best) + ".");
   GameStatistics::RecordGame(gameMode, score, currentStage);
   showGameScore();
   submitGameScore();

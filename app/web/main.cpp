@@ -15,6 +15,7 @@
 #include "content/GameApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Time.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/FramePacing.h"
@@ -46,6 +47,14 @@ EM_JS(void, bp_console, (int error, const char* text), {
   } else {
     console.log(line);
   }
+});
+// What the game tells a player who cannot see it goes to the page's live region; its
+// vibrations to the browser's vibration, where there is one.
+EM_JS(void, bp_page_announce, (const char* text), {
+  if (Module["onAnnounce"]) Module["onAnnounce"](UTF8ToString(text));
+});
+EM_JS(void, bp_page_vibrate, (int ms), {
+  if (Module["onVibrate"]) Module["onVibrate"](ms);
 });
 // A seed the player cannot predict, where none is asked for.
 EM_JS(double, bp_random_seed, (), { return Math.floor(Math.random() * 9007199254740991); });
@@ -161,6 +170,9 @@ void StartGame(void* options) {
   // Ads, consent, review and dialogs in the page; the browser has no threads, so their
   // completions come from the main loop.
   game.localPlatform = true;
+  game.lessMotion = o.reducedMotion;
+  eng::PlayerAids::SetAnnouncer([](const std::string& text) { bp_page_announce(text.c_str()); });
+  eng::PlayerAids::SetVibrator([](int ms) { bp_page_vibrate(ms); });
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
     return;

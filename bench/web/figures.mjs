@@ -54,7 +54,8 @@ async function lighthouseRuns(url) {
   } finally {
     await chrome.kill();
   }
-  const pick = (f) => median(results.map(f));
+  // A run whose trace lacks a metric (no largest paint seen, say) leaves it out.
+  const pick = (f) => median(results.map(f).filter((v) => typeof v === "number" && Number.isFinite(v)));
   return {
     performance: pick((r) => r.categories.performance.score),
     accessibility: pick((r) => r.categories.accessibility.score),
