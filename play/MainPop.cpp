@@ -25,11 +25,10 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   ++_popsInFlight;
   _removing = blockList;
   _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
-  eng::PlayerAids::Announce(std::to_string(getBlockCount) + " blocks popped, " +
-                            std::to_string(ScoreByBlockCount(getBlockCount)) + " points. Score " +
-                            std::to_string(AddSaturated(AddSaturated(score, _increaseScore),
-                                                        _pointsInFlight)) +
-                            ".");
+  eng::PlayerAids::Announce(
+      std::to_string(getBlockCount) + " blocks popped, " +
+      std::to_string(ScoreByBlockCount(getBlockCount)) + " points. Score " +
+      std::to_string(AddSaturated(AddSaturated(score, _increaseScore), _pointsInFlight)) + ".");
   eng::PlayerAids::Vibrate(20);
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 

@@ -395,9 +395,9 @@ void GlRenderer::Build(const DrawList& list) {
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - _paintingFrom).count();
     const double rate = took / _paintingArea;
-    _paintSecondsPerPixel =
-        _paintSecondsPerPixel > 0 ? std::max(rate, 0.75 * _paintSecondsPerPixel + 0.25 * rate)
-                                  : rate;
+    _paintSecondsPerPixel = _paintSecondsPerPixel > 0
+                                ? std::max(rate, 0.75 * _paintSecondsPerPixel + 0.25 * rate)
+                                : rate;
     _paintingArea = 0;
   };
 

@@ -45,7 +45,7 @@ class ProtectedPrefs {
 
   PrefsFile _file{"prefs"};
   std::map<std::string, int, std::less<>> _values;
-  std::string _key;  // raw MAC key bytes; empty in memory-only mode
+  std::string _key;           // raw MAC key bytes; empty in memory-only mode
   bool _saveWaiting = false;  // a save waits for tags being computed
   bool _retried = false;      // and asked for the missing ones already
 };

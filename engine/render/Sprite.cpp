@@ -39,9 +39,8 @@ const std::vector<uint8_t>& Sprite::pixels() const {
 }
 
 std::vector<uint8_t> Sprite::PaintAt(int width, int height) const {
-  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 1)) *
-                                static_cast<size_t>(std::max(height, 1)) * 4,
-                            0);
+  std::vector<uint8_t> rgba(
+      static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1)) * 4, 0);
   if (_generator) _generator(std::max(width, 1), std::max(height, 1), rgba);
   return rgba;
 }

@@ -4,9 +4,9 @@
 // writes icon-192.png, icon-512.png (the blocks near the edge) and icon-maskable-512.png (the
 // blocks inside the middle 60 %, which every launcher's mask keeps).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -30,13 +30,19 @@ void Compose(std::vector<uint8_t>& rgba, int size, const std::vector<uint8_t>& o
       const uint8_t* s = &over[(static_cast<size_t>(j) * side + i) * 4];
       uint8_t* d = &rgba[(static_cast<size_t>(ty) * size + tx) * 4];
       const float a = s[3] / 255.0f;
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(s[c] * a + d[c] * (1 - a) + 0.5f);
-      d[3] = static_cast<uint8_t>(std::min(255.0f, s[3] + d[3] * (1 - a) + 0.5f));
+      for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<uint8_t>(std::lround(s[c] * a + d[c] * (1 - a)));
+      d[3] = static_cast<uint8_t>(std::min(255L, std::lround(s[3] + d[3] * (1 - a))));
     }
   }
 }
 
-bool Icon(const std::string& file, int size, float blocksShare) {
+bool Icon(const char* dir, const char* name, int size, float blocksShare) {
+  char file[4096];
+  if (std::snprintf(file, sizeof file, "%s/%s", dir, name) >= static_cast<int>(sizeof file)) {
+    std::fprintf(stderr, "make-icons: the folder's name is too long\n");
+    return false;
+  }
   std::vector<uint8_t> rgba = content::art::Background()->PaintAt(size, size);
   // The background's bubbles are translucent over an opaque gradient: the icon is opaque.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
@@ -52,8 +58,8 @@ bool Icon(const std::string& file, int size, float blocksShare) {
   }
   // The sprites' rows run bottom to top.
   stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
-    std::fprintf(stderr, "make-icons: could not write %s\n", file.c_str());
+  if (!stbi_write_png(file, size, size, 4, rgba.data(), size * 4)) {
+    std::fprintf(stderr, "make-icons: could not write %s\n", file);
     return false;
   }
   return true;
@@ -66,9 +72,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make-icons OUTDIR\n");
     return 2;
   }
-  const std::string dir = argv[1];
-  const bool ok = Icon(dir + "/icon-192.png", 192, 0.78f) &&
-                  Icon(dir + "/icon-512.png", 512, 0.78f) &&
-                  Icon(dir + "/icon-maskable-512.png", 512, 0.56f);
+  const char* dir = argv[1];
+  const bool ok = Icon(dir, "icon-192.png", 192, 0.78f) && Icon(dir, "icon-512.png", 512, 0.78f) &&
+                  Icon(dir, "icon-maskable-512.png", 512, 0.56f);
   return ok ? 0 : 1;
 }
