@@ -9,8 +9,10 @@
 //  - steady play: frame intervals and the game's own work per frame while a player pops
 //    groups for several seconds (software WebGL).
 //   node bench/web/figures.mjs            (after `make web`; `make bench-web`)
+import { existsSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 
 import {
   chromiumPath, groupCell, launch, openGame, rects, repo, serve, state, titleToPlay, webDir,
@@ -33,7 +35,7 @@ const quantile = (values, q) => {
 };
 const median = (values) => quantile(values, 0.5);
 const fmt = (x, digits = 1) => (Number.isFinite(x) ? x.toFixed(digits) : "n/a");
-const line = (figure, value, goal) => console.log(`  ${figure.padEnd(44)} ${value.padEnd(26)} ${goal}`);
+const line = (figure, value, goal) => console.log(`${figure.padEnd(46)} ${value.padEnd(26)} ${goal}`);
 
 async function lighthouseRuns(url) {
   const chrome = await chromeLauncher.launch({
@@ -70,11 +72,16 @@ async function lighthouseRuns(url) {
   };
 }
 
+// Also the files a load asked for (their paths in the folder).
 async function firstFrames(browser, url) {
   const firsts = [];
+  const files = new Set();
   for (let i = 0; i < runs; ++i) {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
     const page = await context.newPage();
+    page.on("response", (r) => {
+      if (r.status() === 200) files.add(decodeURIComponent(new URL(r.url()).pathname).slice(1) || "index.html");
+    });
     await page.goto(url + "?seed=1");
     // Either build's page: the hook answers once the game runs, and counts its first frame.
     await page.waitForFunction(() => {
@@ -88,7 +95,7 @@ async function firstFrames(browser, url) {
     firsts.push(await page.evaluate(() => window.blockpop.frames().firstDrawn));
     await context.close();
   }
-  return firsts;
+  return { firsts, files };
 }
 
 async function steadyPlay(browser, url) {
@@ -124,18 +131,29 @@ async function figures(name, dir) {
   const server = await serve(dir, { compressAll: true });
   const browser = await launch();
   try {
-    console.log(`${name}: ${dir}`);
+    console.log(`== ${name}: ${dir}`);
     const lh = await lighthouseRuns(server.url);
-    line(`Lighthouse mobile, median of ${lhRuns}: performance`, fmt(lh.performance, 2), "goal >= 0.90");
-    line("  accessibility", fmt(lh.accessibility, 2), "goal >= 0.95");
-    line("  best practices", fmt(lh.bestPractices, 2), "goal 1.00");
-    line("  Total Blocking Time", `${fmt(lh.tbt, 0)} ms`, "goal <= 200 ms");
-    line("  longest main-thread task", `${fmt(lh.longest, 0)} ms`, "goal <= 200 ms (4x CPU)");
-    line("  transfer", `${fmt(lh.bytes / KB)} KB`, "goal <= 320 KB (compressed)");
-    if (lh.failing.length) line("  audits not passed", lh.failing.join(", "), "");
-    const firsts = await firstFrames(browser, server.url);
-    line(`first drawn frame, unthrottled (${runs} loads)`,
-         `median ${fmt(median(firsts), 0)} ms, max ${fmt(Math.max(...firsts), 0)} ms`, "goal <= 1000 ms");
+    line(`Lighthouse performance (mobile, median of ${lhRuns})`, fmt(lh.performance, 2), "goal >= 0.90");
+    line("Lighthouse accessibility", fmt(lh.accessibility, 2), "goal >= 0.95");
+    line("Lighthouse best practices", fmt(lh.bestPractices, 2), "goal 1.00");
+    line("Total Blocking Time (Lighthouse)", `${fmt(lh.tbt, 0)} ms`, "goal <= 200 ms");
+    line("longest main-thread task (Lighthouse, 4x CPU)", `${fmt(lh.longest, 0)} ms`, "goal <= 200 ms");
+    line("transfer as served (Lighthouse)", `${fmt(lh.bytes / KB)} KB`, "goal <= 320 KB");
+    if (lh.failing.length) line("audits not passed", lh.failing.join(", "), "");
+    const { firsts, files } = await firstFrames(browser, server.url);
+    // Every file a load asked for, gzip-compressed (level 9), as the earlier figure counts it.
+    let raw = 0, packed = 0;
+    for (const rel of files) {
+      const file = path.join(dir, rel);
+      if (!existsSync(file) || !statSync(file).isFile()) continue;
+      const bytes = readFileSync(file);
+      raw += bytes.length;
+      packed += gzipSync(bytes, { level: 9 }).length;
+    }
+    line("transfer size, gzip", `${fmt(packed / KB)} KB`, `goal <= 320 KB (${fmt(raw / KB)} KB raw)`);
+    line(`navigation to first drawn frame (${runs} loads)`,
+         `median ${fmt(median(firsts), 0)} ms, max ${fmt(Math.max(...firsts), 0)} ms`,
+         "goal <= 1000 ms (unthrottled)");
     const { frames, pops } = await steadyPlay(browser, server.url);
     const iv = frames.intervals, work = frames.work;
     line(`steady play, frame interval (${iv.length} frames, ${pops} pops)`,
