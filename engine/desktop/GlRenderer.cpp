@@ -496,6 +496,8 @@ void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repa
   Build(list);
   FlushUploads(_spriteAtlas, _spritePages, GL_RGBA);
   if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages, GL_LUMINANCE_ALPHA);
+  // A frame without all its pictures is not shown: the target keeps the last whole one.
+  if (_incomplete) return;
   _drawn.clear();
   _batches.clear();
   _passes.clear();

@@ -54,9 +54,9 @@ class GlRenderer : public Renderer {
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
 
   // At most about `seconds` of painting new pictures per frame (0: no limit; at least one is
-  // painted a frame): a picture not painted yet is left out of this frame, and `incomplete`
-  // says so, for a frame that shows it soon after. Keeps a start with many pictures from
-  // holding up the page's main thread.
+  // painted a frame): a frame that could not paint all its pictures draws nothing (the target
+  // keeps the last whole frame) and `incomplete` says so, for the next frame to go on. Keeps
+  // a start with many pictures from holding up the page's main thread in one long task.
   void SetPaintBudget(double seconds) { _paintBudget = seconds; }
   bool incomplete() const { return _incomplete; }
 

@@ -252,8 +252,11 @@ void WebBackend::Present(const DrawList& list) {
   // since then is painted again.
   _damage.RepaintFor(1, _repaint);
   _renderer->Render(list, _repaint);
-  // Pictures left for later frames: the next frame draws everything again, with them.
-  if (_renderer->incomplete()) _redraw = true;
+  // Pictures left for later frames: nothing was drawn, and the next frame draws whole.
+  if (_renderer->incomplete()) {
+    _redraw = true;
+    return;
+  }
   ++_framesDrawn;
 }
 
