@@ -156,7 +156,16 @@ void Tick() {
 }
 
 // The start, in steps of their own, each a short task of the page's main thread: the drawing
-// context and the sound output, then the game's scenes.
+// context, then the game's scenes. The sound output comes with the player's first gesture,
+// which browsers wait for before they play anything anyway; the music is made then.
+bool gSoundStarted = false;
+
+void StartSound() {
+  if (gSoundStarted || !gWeb || !gWeb->running) return;
+  gSoundStarted = true;
+  if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
+}
+
 void StartGame(void* options) {
   const Options& o = *static_cast<const Options*>(options);
   Web& w = *gWeb;
@@ -193,12 +202,14 @@ void Start(const Options& o) {
     bp_page_fail(error.c_str());
     return;
   }
-  if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
   w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
   emscripten_async_call(&StartGame, const_cast<Options*>(&o), 0);
 }
 
 }  // namespace
+
+// The page saw a click, tap or key (called before the game hears of it).
+extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_gesture() { StartSound(); }
 
 int main(int argc, char** argv) {
   static bool verbose = false;
