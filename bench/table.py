@@ -227,9 +227,9 @@ rows("desktop: a pop in the window", "desktop",
 # timer's jitter), and fewer than one frame in twenty waits a whole refresh longer.
 rows("web: the browser build in headless chromium", "web",
      ("transfer size of the page, gzip", "transfer_kb",
-      dict(unit="KB", goal=at_most(600, "KB", "#11"))),
+      dict(unit="KB", goal=at_most(320, "KB", "#21"))),
      ("navigation -> first drawn frame", "first_median_ms",
-      dict(unit="ms", digits=0, goal=at_most(1500, "ms", "#11"))),
+      dict(unit="ms", digits=0, goal=at_most(1000, "ms", "#21"))),
      ("  the slowest load", "first_max_ms", dict(unit="ms", digits=0)),
      ("frame interval in steady play, median", "interval_median_ms",
       dict(unit="ms", goal=at_most(17.5, "ms", "#11: 60 fps"))),
@@ -449,7 +449,7 @@ WEB_ANCHORS = ["transfer size, gzip", "navigation to first drawn frame",
 def step_web(step, opts):
     root = opts.web_root
     script = os.path.join(root, "bench", "web", "figures.mjs")
-    web_dir = os.environ.get("BP_WEB_DIR") or os.path.join(root, "build", "web")
+    web_dir = os.environ.get("BP_WEB_DIR") or os.path.join(root, "build", "web", "site")
     checks = [(script, "bench/web/figures.mjs"),
               (os.path.join(web_dir, "index.html"), "build/web (make web)"),
               (os.path.join(root, "web", "node_modules", "playwright-core"),
@@ -459,7 +459,8 @@ def step_web(step, opts):
     if missing:
         step.status, step.why = "not built", "no " + ", ".join(missing)
         return
-    env = {"BP_BENCH_RUNS": "2", "BP_BENCH_PLAY_SECONDS": "4"} if opts.quick else {}
+    env = ({"BP_BENCH_RUNS": "2", "BP_BENCH_PLAY_SECONDS": "4", "BP_LH_RUNS": "1"}
+           if opts.quick else {})
     out = os.path.join(opts.results, "web.txt")
     run(step, ["node", script], out, 900, env)
     loads = None

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Translation.h"
+#include "play/AssistSettings.h"
 #include "play/StoredNumber.h"
 #include "services/AdManager.h"
 
@@ -34,6 +35,7 @@ void StartGame(const GameOptions& options) {
   eng::Prefs::Open(options.dataDir, options.configDir);
   InstallCatalogues();
   ChooseLanguage(options.languages);
+  AssistSettings::Apply(options.lessMotion);
   eng::Audio& audio = eng::Audio::Get();
   RegisterSounds(audio);
   const auto& dir = eng::Prefs::configDir();

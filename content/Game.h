@@ -24,6 +24,9 @@ struct GameOptions {
   GameMode mode = GameMode::Classic;
   // The play scene continues the saved Classic run, as the title scene's prompt asks.
   bool continueRun = false;
+  // The platform says the player wants less motion (the browser's prefers-reduced-motion):
+  // reduced motion is on unless the player chose otherwise in the settings.
+  bool lessMotion = false;
   // The desktop and web builds' game services: a local player, records in the data folder.
   // Off, the process keeps whatever is installed (the driver installs its scripted one).
   bool localGameServices = false;

@@ -1,8 +1,15 @@
 #include "frontend/PopupManager.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 
 using eng::GameObject;
 using eng::Tweens;
@@ -50,11 +57,27 @@ void PopupManager::showThisPop(GameObject* pop, bool timePaused) {
   OpenPopup(pop, timePaused);
 }
 
+// The popup's texts (its title, message, numbers and button captions) in their order, once
+// each, for a player who cannot see it.
+void PopupManager::AnnounceTexts(const GameObject& pop) {
+  std::vector<eng::Text*> texts;
+  pop.GetComponentsInChildren(texts);
+  std::string line;
+  std::vector<std::string_view> said;
+  for (const eng::Text* t : texts) {
+    if (t->text.empty() || std::find(said.begin(), said.end(), t->text) != said.end()) continue;
+    said.push_back(t->text);
+    line += (line.empty() ? "" : ". ") + t->text;
+  }
+  eng::PlayerAids::Announce(line);
+}
+
 void PopupManager::OpenPopup(GameObject* pop, bool timePaused) {
   currentPopup = pop;
   _state = State::Shown;
   Report(*pop, true);
   pop->SetActive(true);
+  AnnounceTexts(*pop);
   Tweens::Kill(pop, eng::TweenProperty::Scale);
   pop->localScale = {0, 0, 0};
   Tweens::Scale(pop, 1.0f, durationPopupAnimation).SetUnscaled();

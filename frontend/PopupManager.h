@@ -46,6 +46,7 @@ class PopupManager : public eng::Behaviour {
 
  private:
   void OpenPopup(eng::GameObject* pop, bool timePaused);
+  static void AnnounceTexts(const eng::GameObject& pop);
   void KillCurrentTween();
   void SetOverlayShown(bool shown);
   static void Report(const eng::GameObject& pop, bool shown) {

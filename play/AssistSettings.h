@@ -12,4 +12,16 @@ class AssistSettings {
   static void SetBlockSymbols(bool on);
   static bool hintPulse();
   static void SetHintPulse(bool on);
+
+  // Reduced motion (off unless chosen, or unless the platform says the player wants less
+  // motion and no choice is stored) and vibrations (on unless turned off): kept here, put in
+  // force through eng::PlayerAids.
+  static constexpr const char* Pref_ReducedMotion = "Pref_ReducedMotion";
+  static constexpr const char* Pref_Haptics = "Pref_Haptics";
+  static bool reducedMotion();
+  static void SetReducedMotion(bool on);
+  static bool haptics();
+  static void SetHaptics(bool on);
+  // The stored choices in force, at start; `lessMotionWish` stands in for no stored choice.
+  static void Apply(bool lessMotionWish);
 };

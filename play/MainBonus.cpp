@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
@@ -90,6 +91,7 @@ eng::Routine Main::calculateBonusScore() {
     eng::Vec3 from{150, 0, 0};
     if (const eng::Text* t = bonusScoreText.get()) from = from + t->gameObject()->position();
     flow_.AddPointsInFlight(bonusScore);
+    eng::PlayerAids::Announce("No more groups. Bonus " + std::to_string(bonusScore) + " points.");
     StartRoutine("ShowScoreParticle", ShowScoreParticle(bonusScore, from));
     co_await eng::WaitSeconds{1.0f};
   }
@@ -122,6 +124,7 @@ eng::Routine Main::calculateBonusScore() {
     }
     case PlayFlow::Next::FailedStage: {
       const float moveTime = 1.2f;
+      eng::PlayerAids::Announce("Stage " + std::to_string(flow_.currentStage()) + " failed.");
       showResultBanner(failedTextSprite, {0, 200, 0}, "casual lose");
       co_await eng::WaitSeconds{moveTime + 1.0f};
       returnResultBanner();

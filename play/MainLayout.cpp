@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
@@ -7,6 +8,24 @@
 #include "play/Main.h"
 
 namespace {
+
+// What a new board is, told to a player who cannot see the stage intro.
+std::string BoardAnnouncement(GameMode mode, int32_t stage, int32_t target) {
+  const GameModeInfo& m = ModeInfo(mode);
+  std::string text(m.leaderboardTitle);
+  if (m.stages) text += ", stage " + std::to_string(stage);
+  switch (m.counter) {
+    case ModeCounter::Target:
+      return text + ". Target " + std::to_string(target) + " points.";
+    case ModeCounter::Seconds:
+      return text + ": " + std::to_string(m.startNumber) + " seconds.";
+    case ModeCounter::Moves:
+      return text + ": " + std::to_string(m.startNumber) + " moves.";
+    case ModeCounter::None:
+      break;
+  }
+  return text + ".";
+}
 
 // The stage intro panel's line `name` ("Line1" …), with its text. Held through handles:
 // the routine keeps them across its waits.
@@ -113,6 +132,8 @@ eng::Routine Main::routineForLayAllBlocks() {
   const float fallTime = moveDistance / moveSpeed;
 
   _onProcessing = true;
+  eng::PlayerAids::Announce(BoardAnnouncement(gameMode(), flow_.currentStage(),
+                                              getTargetScore(std::max(flow_.currentStage(), 1))));
   co_await eng::WaitSeconds{1.0f};
 
   eng::GameObject* const panel = stageInfoGo.get();

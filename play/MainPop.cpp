@@ -1,3 +1,6 @@
+#include <string>
+
+#include "engine/core/PlayerAids.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
@@ -20,6 +23,10 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   _userInputEnabled = false;
   flow_.BeginPop(ScoreByBlockCount(getBlockCount));
   _removing = blockList;
+  eng::PlayerAids::Announce(std::to_string(getBlockCount) + " blocks popped, " +
+                            std::to_string(ScoreByBlockCount(getBlockCount)) + " points. Score " +
+                            std::to_string(flow_.ScoreWithEverything()) + ".");
+  eng::PlayerAids::Vibrate(20);
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
@@ -30,7 +32,11 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   // final score.
   while (flow_.PointsToCome()) co_await eng::WaitSeconds{0.2f};
   if (ModeInfo(gameMode()).keepsRun) RemoveSavedRun();
+  const int32_t best =
+      std::max(flow_.score(), StoredInt(BestScoreKey(gameMode()), 0, INT32_MAX).value_or(0));
   recordScore();
+  eng::PlayerAids::Announce("Game over. Score " + std::to_string(flow_.score()) + ". Best " +
+                            std::to_string(best) + ".");
   GameStatistics::RecordGame(gameMode(), flow_.score(), flow_.currentStage());
   showGameScore();
   submitGameScore();

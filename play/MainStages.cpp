@@ -1,4 +1,7 @@
+#include <string>
+
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
@@ -11,6 +14,8 @@ void Main::checkStageCleared() {
 eng::Routine Main::routineForStageClear() {
   eng::Log::Info("routineForStageClear");
   PlaySound("stageclear_1");
+  eng::PlayerAids::Announce("Stage " + std::to_string(flow_.currentStage()) + " clear!");
+  eng::PlayerAids::Vibrate(150);
   eng::GameObject* badge = stageClearGo.get();
   if (!badge) co_return;
   // A shrink still running from the last stage must not hide the new badge.

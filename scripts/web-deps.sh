@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the browser build's npm packages (the page's crypto library, the browser-test
-# driver) exactly as web/package-lock.json pins them; again only when the lock file changed.
+# Installs the browser build's npm packages (the browser-test driver, Lighthouse for the
+# figures) exactly as web/package-lock.json pins them; again only when the lock file changed.
 set -euo pipefail
 cd "$(dirname "$0")/../web"
 stamp=node_modules/.blockpop-lock

@@ -25,6 +25,8 @@ void SettingPop::FindSwitches() {
   if (!sfxCheckBox) sfxCheckBox = ToggleOf(*gameObject(), "SFX checkbox");
   if (!symbolsCheckBox) symbolsCheckBox = ToggleOf(*gameObject(), "Symbols checkbox");
   if (!hintCheckBox) hintCheckBox = ToggleOf(*gameObject(), "Hint checkbox");
+  if (!motionCheckBox) motionCheckBox = ToggleOf(*gameObject(), "Motion checkbox");
+  if (!hapticsCheckBox) hapticsCheckBox = ToggleOf(*gameObject(), "Haptics checkbox");
 }
 
 void SettingPop::Start() {
@@ -41,6 +43,8 @@ void SettingPop::Start() {
   if (eng::Toggle* t = sfxCheckBox.get()) t->SetIsOn(sfxOn, false);
   if (eng::Toggle* t = symbolsCheckBox.get()) t->SetIsOn(AssistSettings::blockSymbols(), false);
   if (eng::Toggle* t = hintCheckBox.get()) t->SetIsOn(AssistSettings::hintPulse(), false);
+  if (eng::Toggle* t = motionCheckBox.get()) t->SetIsOn(AssistSettings::reducedMotion(), false);
+  if (eng::Toggle* t = hapticsCheckBox.get()) t->SetIsOn(AssistSettings::haptics(), false);
 }
 
 void SettingPop::OnBGMToggle() {
@@ -75,6 +79,16 @@ void SettingPop::OnSymbolsToggle() {
 void SettingPop::OnHintToggle() {
   FindSwitches();
   if (const eng::Toggle* t = hintCheckBox.get()) AssistSettings::SetHintPulse(t->isOn());
+}
+
+void SettingPop::OnMotionToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = motionCheckBox.get()) AssistSettings::SetReducedMotion(t->isOn());
+}
+
+void SettingPop::OnHapticsToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = hapticsCheckBox.get()) AssistSettings::SetHaptics(t->isOn());
 }
 
 void SettingPop::OnPrivacyChoicesButton() {

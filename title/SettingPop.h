@@ -20,6 +20,8 @@ class SettingPop : public eng::Behaviour {
   // Found at start too: "Symbols checkbox" and "Hint checkbox".
   eng::Handle<eng::Toggle> symbolsCheckBox;
   eng::Handle<eng::Toggle> hintCheckBox;
+  eng::Handle<eng::Toggle> motionCheckBox;
+  eng::Handle<eng::Toggle> hapticsCheckBox;
 
   // Takes the switches and shows the live volumes on them, without switching anything.
   void Start() override;
@@ -28,6 +30,8 @@ class SettingPop : public eng::Behaviour {
   void OnSFXToggle();
   void OnSymbolsToggle();
   void OnHintToggle();
+  void OnMotionToggle();
+  void OnHapticsToggle();
   void OnCloseButton();
   // "Privacy choices": the ads' consent form again, so that the player can change the choice.
   void OnPrivacyChoicesButton();

@@ -1,8 +1,8 @@
 # The browser build: the game's libraries as above, the engine's GLES2 renderer, fonts,
 # OpenAL output and input rules shared with the desktop window, the browser backend, and the
-# web main. Output in the build folder: blockpop.js and blockpop.wasm (fonts inside), the
-# page, and the page's crypto library. The program has no file system (-sFILESYSTEM=0): the
-# fonts are arrays in it, the stores the page's local storage.
+# web main. Output in the build folder: blockpop.js and blockpop.wasm (fonts inside) and the
+# page; the folder to publish is site/ within it. The program has no file system
+# (-sFILESYSTEM=0): the fonts are arrays in it, the stores the page's local storage.
 
 # Everything of engine/desktop but the GLFW window, its surface and the fontconfig look-up.
 file(GLOB BP_WEB_ENGINE_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/desktop/*.cpp)
@@ -46,17 +46,37 @@ target_link_options(blockpop PRIVATE
   -sMINIFY_HTML=0
   -sFILESYSTEM=0)
 
-# The page and its crypto library beside the program.
-set(BP_SODIUM ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium/dist/modules/libsodium.js)
-set(BP_SODIUM_WRAPPERS
-  ${CMAKE_SOURCE_DIR}/web/node_modules/libsodium-wrappers/dist/modules/libsodium-wrappers.js)
-set(BP_WEB_PAGE ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/libsodium.js
-  ${CMAKE_BINARY_DIR}/libsodium-wrappers.js)
+# The page beside the program.
 add_custom_command(
-  OUTPUT ${BP_WEB_PAGE}
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM} ${CMAKE_BINARY_DIR}/libsodium.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${BP_SODIUM_WRAPPERS} ${CMAKE_BINARY_DIR}/libsodium-wrappers.js
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${BP_SODIUM} ${BP_SODIUM_WRAPPERS}
-  COMMENT "Copying the page and its crypto library")
-add_custom_target(bp_web_page ALL DEPENDS ${BP_WEB_PAGE})
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
+  COMMENT "Copying the page")
+add_custom_target(bp_web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+# The page's icons, painted by node from the game's own pictures at build time.
+add_executable(blockpop-icons ${CMAKE_SOURCE_DIR}/app/web/icons/MakeIcons.cpp)
+set_target_properties(blockpop-icons PROPERTIES SUFFIX ".js")
+target_link_libraries(blockpop-icons PRIVATE bp_game)
+target_link_options(blockpop-icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set(BP_WEB_ICONS ${CMAKE_BINARY_DIR}/icons/icon-192.png ${CMAKE_BINARY_DIR}/icons/icon-512.png
+  ${CMAKE_BINARY_DIR}/icons/icon-maskable-512.png)
+add_custom_command(
+  OUTPUT ${BP_WEB_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/blockpop-icons.js
+    ${CMAKE_BINARY_DIR}/icons
+  DEPENDS blockpop-icons
+  COMMENT "Painting the page's icons")
+
+# The folder to publish: only the page's files (the program's under names that carry their
+# content's hash), the manifest, the offline worker, the notice, and .gz/.br copies.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+  COMMAND node ${CMAKE_SOURCE_DIR}/web/make-site.mjs ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/site
+  DEPENDS blockpop ${CMAKE_BINARY_DIR}/index.html ${BP_WEB_ICONS}
+    ${CMAKE_SOURCE_DIR}/web/make-site.mjs ${CMAKE_SOURCE_DIR}/web/sw.js
+    ${CMAKE_SOURCE_DIR}/web/NOTICE
+  COMMENT "Writing the folder to publish (build/web/site)")
+add_custom_target(bp_web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)

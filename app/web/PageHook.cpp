@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -155,6 +156,14 @@ EMSCRIPTEN_KEEPALIVE const char* bp_hook_frames() {
 
 EMSCRIPTEN_KEEPALIVE const char* bp_hook_missing_glyphs() {
   web::gReply = web::gHook ? web::gHook->MissingGlyphs() : std::string("[]");
+  return web::gReply.c_str();
+}
+
+// The player aids in force: {"reducedMotion": bool, "haptics": bool}.
+EMSCRIPTEN_KEEPALIVE const char* bp_hook_aids() {
+  web::gReply = std::string("{\"reducedMotion\":") +
+                (eng::PlayerAids::reducedMotion() ? "true" : "false") +
+                ",\"haptics\":" + (eng::PlayerAids::haptics() ? "true" : "false") + "}";
   return web::gReply.c_str();
 }
 

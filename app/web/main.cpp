@@ -15,11 +15,14 @@
 #include "content/GameApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Time.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/FramePacing.h"
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/KeyValueFiles.h"
+#include "engine/prefs/KeyedMac.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/StoreMedium.h"
 #include "engine/web/LocalStorage.h"
 #include "engine/web/WebBackend.h"
@@ -45,6 +48,14 @@ EM_JS(void, bp_console, (int error, const char* text), {
     console.log(line);
   }
 });
+// What the game tells a player who cannot see it goes to the page's live region; its
+// vibrations to the browser's vibration, where there is one.
+EM_JS(void, bp_page_announce, (const char* text), {
+  if (Module["onAnnounce"]) Module["onAnnounce"](UTF8ToString(text));
+});
+EM_JS(void, bp_page_vibrate, (int ms), {
+  if (Module["onVibrate"]) Module["onVibrate"](ms);
+});
 // A seed the player cannot predict, where none is asked for.
 EM_JS(double, bp_random_seed, (), { return Math.floor(Math.random() * 9007199254740991); });
 // clang-format on
@@ -60,6 +71,7 @@ struct Options {
   GameMode mode = GameMode::Classic;
   bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
+  bool reducedMotion = false;  // the browser says the player wants less motion
 };
 
 // The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does
@@ -90,6 +102,8 @@ Options Parse(int argc, char** argv) {
       }
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--reduced-motion") {
+      o.reducedMotion = true;
     } else {
       eng::Log::Error("web: unknown option \"" + std::string(arg) + "\"");
     }
@@ -131,7 +145,7 @@ void Tick() {
   // Nothing moves and nothing new was drawn: stop asking for frames until something is due
   // or the player does something. The SDK stand-ins' completions wait in the main loop here
   // (no threads to wake it): while any waits, the loop goes on.
-  if (r.idle && !r.presented && sdk::Delivery::Get().Pending() == 0) {
+  if (r.idle && !r.presented && !w.backend.paintPending() && sdk::Delivery::Get().Pending() == 0) {
     const double wait = eng::IdleTimeout(r.nextDue, eng::Time::time(), eng::Time::timeScale());
     if (wait > 0) {
       emscripten_pause_main_loop();
@@ -141,32 +155,20 @@ void Tick() {
   }
 }
 
-}  // namespace
+// The start, in steps of their own, each a short task of the page's main thread: the drawing
+// context, then the game's scenes. The sound output comes with the player's first gesture,
+// which browsers wait for before they play anything anyway; the music is made then.
+bool gSoundStarted = false;
 
-int main(int argc, char** argv) {
-  static bool verbose = false;
-  eng::Log::AddSink([](eng::LogLevel level, std::string_view text, bool shown) {
-    if (!shown && !verbose) return;
-    const std::string line(text);
-    bp_console(level == eng::LogLevel::Error ? 1 : 0, line.c_str());
-  });
-  const Options o = Parse(argc, argv);
-  verbose = o.verbose;
-
-  gWeb = new Web;  // lives as long as the page
-  Web& w = *gWeb;
-  w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
-  eng::StoreMedium::Install(w.files.get());
-
-  std::string error;
-  if (!w.backend.Open(error)) {
-    eng::Log::Error("web: " + error);
-    bp_page_fail(error.c_str());
-    return 1;
-  }
+void StartSound() {
+  if (gSoundStarted || !gWeb || !gWeb->running) return;
+  gSoundStarted = true;
   if (auto sound = eng::OpenOpenAlDevice()) eng::Audio::Get().SetDevice(std::move(sound));
-  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
+}
 
+void StartGame(void* options) {
+  const Options& o = *static_cast<const Options*>(options);
+  Web& w = *gWeb;
   content::GameOptions game;
   game.dataDir = std::filesystem::path(kDataDir);
   game.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(bp_random_seed());
@@ -177,14 +179,55 @@ int main(int argc, char** argv) {
   // Ads, consent, review and dialogs in the page; the browser has no threads, so their
   // completions come from the main loop.
   game.localPlatform = true;
+  game.lessMotion = o.reducedMotion;
+  eng::PlayerAids::SetAnnouncer([](const std::string& text) { bp_page_announce(text.c_str()); });
+  eng::PlayerAids::SetVibrator([](int ms) { bp_page_vibrate(ms); });
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
-    return 1;
+    return;
   }
   w.backend.AttachEngine(&w.app.engine());
   w.hook = std::make_unique<web::PageHook>(w.backend);
   w.running = true;
   bp_page_started();
   emscripten_set_main_loop(&Tick, 0, 0);
+}
+
+// The game itself, once the stored values' checks are known.
+void Start(const Options& o) {
+  Web& w = *gWeb;
+  std::string error;
+  if (!w.backend.Open(error)) {
+    eng::Log::Error("web: " + error);
+    bp_page_fail(error.c_str());
+    return;
+  }
+  w.backend.renderer().AdoptFonts(std::make_unique<eng::FontAtlas>());
+  emscripten_async_call(&StartGame, const_cast<Options*>(&o), 0);
+}
+
+}  // namespace
+
+// The page saw a click, tap or key (called before the game hears of it).
+extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_gesture() { StartSound(); }
+
+int main(int argc, char** argv) {
+  static bool verbose = false;
+  eng::Log::AddSink([](eng::LogLevel level, std::string_view text, bool shown) {
+    if (!shown && !verbose) return;
+    const std::string line(text);
+    bp_console(level == eng::LogLevel::Error ? 1 : 0, line.c_str());
+  });
+  static const Options o = Parse(argc, argv);
+  verbose = o.verbose;
+
+  gWeb = new Web;  // lives as long as the page
+  Web& w = *gWeb;
+  w.files = std::make_unique<eng::KeyValueFiles>(w.storage);
+  eng::StoreMedium::Install(w.files.get());
+  // The browser's MAC answers later: the stored values are checked first, and the stores
+  // open (in the game's start) once every check is known, so none is believed unchecked.
+  eng::Prefs::PrepareChecks(std::filesystem::path(kDataDir));
+  eng::KeyedMac::WhenReady([] { Start(o); });
   return 0;
 }

@@ -22,11 +22,31 @@ Audio& Audio::Get() {
 }
 
 void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
+  std::vector<Playing> music;
   for (const Playing& p : _playing) {
     if (_device && p.voice) _device->Stop(p.voice);
+    const auto g = _groups.find(p.group);
+    if (g != _groups.end() && g->second.def.music) music.push_back(p);
   }
   _playing.clear();
   _device = std::move(device);
+  // The tune sounding goes on through the new device (one that comes after the start, as in
+  // the browser, where the start is kept short): its clips are made now.
+  for (Playing p : music) {
+    Group& g = _groups.find(p.group)->second;
+    p.voice = 0;
+    if (_device) {
+      if (!g.made) {
+        g.made = true;
+        if (g.def.makeClips) g.clips = g.def.makeClips();
+      }
+      if (!g.clips.empty()) {
+        p.voice = _device->Play(g.clips[g.next++ % g.clips.size()], Gain(g, p.volume), g.def.pitch,
+                                g.def.loop);
+      }
+    }
+    _playing.push_back(p);
+  }
 }
 
 void Audio::AddBus(std::string name, float volume) {

@@ -53,6 +53,8 @@ class Audio {
   // The largest volume a stored setting may hold; every setting the game makes is far below.
   static constexpr float kMaxVolume = 100.0f;
 
+  // Sounds playing stop; the music goes on through the new device (one attached after the
+  // start: its clips are made then).
   void SetDevice(std::unique_ptr<AudioDevice> device);
   bool hasDevice() const { return _device != nullptr; }
 

@@ -1,6 +1,7 @@
 #include "engine/desktop/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <GLES2/gl2ext.h>
@@ -369,6 +370,36 @@ void GlRenderer::Build(const DrawList& list) {
   const bool world = ppu > 0;
   _gx = 2.0f / static_cast<float>(w);
   _gy = 2.0f / static_cast<float>(h);
+  _incomplete = false;
+  const auto paintStart = std::chrono::steady_clock::now();
+  bool painted = false;
+  // True when the budget lets `sprite` be painted this frame: the first new picture always,
+  // another when what its size foretells (at the rate seen so far) still fits.
+  const auto paintable = [&](const Sprite* sprite) {
+    if (!sprite || _paintBudget <= 0 || _sprites.count(sprite->id()) != 0) return true;
+    const double area = static_cast<double>(sprite->width()) * sprite->height();
+    const auto now = std::chrono::steady_clock::now();
+    const double spent = std::chrono::duration<double>(now - paintStart).count();
+    if (painted && spent + area * _paintSecondsPerPixel > _paintBudget) {
+      _incomplete = true;
+      return false;
+    }
+    painted = true;
+    _paintingArea = area;
+    _paintingFrom = now;
+    return true;
+  };
+  // After a picture was painted: the rate of painting, for the next guesses.
+  const auto painting = [&] {
+    if (_paintingArea <= 0) return;
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _paintingFrom).count();
+    const double rate = took / _paintingArea;
+    _paintSecondsPerPixel = _paintSecondsPerPixel > 0
+                                ? std::max(rate, 0.75 * _paintSecondsPerPixel + 0.25 * rate)
+                                : rate;
+    _paintingArea = 0;
+  };
 
   for (const DrawItem& it : list.items) {
     if (it.kind == DrawItem::Kind::Text) {
@@ -400,7 +431,9 @@ void GlRenderer::Build(const DrawList& list) {
       y1 = y0 + sh;
     }
     if (!(x1 > 0 && y1 > 0 && x0 < w && y0 < h) || !(it.color.a > 0)) continue;
+    if (!paintable(it.sprite)) continue;
     const SpriteTex& t = TextureFor(it.sprite);
+    painting();
     const uint32_t key = t.texture ? t.texture : kSpritePage | static_cast<uint32_t>(t.page);
     // Blending reads the frame back for every pixel; opaque pictures (the backdrops) skip it.
     const bool blend = !(t.opaque && it.color.a >= 1.0f);
@@ -463,6 +496,8 @@ void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repa
   Build(list);
   FlushUploads(_spriteAtlas, _spritePages, GL_RGBA);
   if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages, GL_LUMINANCE_ALPHA);
+  // A frame without all its pictures is not shown: the target keeps the last whole one.
+  if (_incomplete) return;
   _drawn.clear();
   _batches.clear();
   _passes.clear();

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,13 @@ class GlRenderer : public Renderer {
   void Build(const DrawList& list);
   // The colour buffer, w × h RGBA, rows bottom to top.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+  // At most about `seconds` of painting new pictures per frame (0: no limit; at least one is
+  // painted a frame): a frame that could not paint all its pictures draws nothing (the target
+  // keeps the last whole frame) and `incomplete` says so, for the next frame to go on. Keeps
+  // a start with many pictures from holding up the page's main thread in one long task.
+  void SetPaintBudget(double seconds) { _paintBudget = seconds; }
+  bool incomplete() const { return _incomplete; }
 
   // Text fonts made elsewhere (on a start-up thread, say); otherwise made on first text.
   void AdoptFonts(std::unique_ptr<FontAtlas> fonts) { _fonts = std::move(fonts); }
@@ -119,6 +127,11 @@ class GlRenderer : public Renderer {
   GLint _aPos = -1, _aUv = -1, _aColor = -1, _uTex = -1;
   Stats _stats;
   bool _ready = false;
+  double _paintBudget = 0;
+  bool _incomplete = false;
+  double _paintSecondsPerPixel = 0;  // as seen so far
+  double _paintingArea = 0;
+  std::chrono::steady_clock::time_point _paintingFrom;
 };
 
 }  // namespace eng

@@ -36,6 +36,14 @@ bool KeyedMac::Verify(std::string_view key, std::string_view message, std::strin
   return crypto_auth_verify(Bytes(tag), Bytes(message), message.size(), Bytes(key)) == 0;
 }
 
+void KeyedMac::Prepare(std::string_view, std::string_view) {}
+
+bool KeyedMac::Ready() { return true; }
+
+void KeyedMac::WhenReady(std::function<void()> done) {
+  if (done) done();
+}
+
 void KeyedMac::Wipe(std::string& secret) {
   if (!secret.empty()) sodium_memzero(secret.data(), secret.size());
   secret.clear();

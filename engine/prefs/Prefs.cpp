@@ -74,6 +74,10 @@ void Prefs::Open(std::optional<fs::path> dataDir, std::optional<fs::path> config
   }
 }
 
+void Prefs::PrepareChecks(const fs::path& dataDir) {
+  ProtectedPrefs::PrepareChecks(dataDir / "secure.json", dataDir / "secure.key");
+}
+
 const std::optional<fs::path>& Prefs::dataDir() { return S().dataDir; }
 const std::optional<fs::path>& Prefs::configDir() { return S().configDir; }
 PlainPrefs& Prefs::plain() { return S().plain; }

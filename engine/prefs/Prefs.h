@@ -31,6 +31,9 @@ class Prefs {
   // store (settings) lives in `configDir`, opened the same way; nullopt: in `dataDir`.
   static void Open(std::optional<std::filesystem::path> dataDir,
                    std::optional<std::filesystem::path> configDir = std::nullopt);
+  // Where the MAC answers later (the browser): starts the checks of the protected values kept
+  // in `dataDir`; Open them once KeyedMac::WhenReady says so.
+  static void PrepareChecks(const std::filesystem::path& dataDir);
   // The data folder in use, if any.
   static const std::optional<std::filesystem::path>& dataDir();
   // The settings folder in use, if any (the audio settings file lives there too).

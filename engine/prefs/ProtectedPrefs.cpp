@@ -121,7 +121,42 @@ std::string LoadOrMakeKey(const fs::path& keyFile, std::string* problem) {
   return {};
 }
 
+// The values of a store file as Open reads them: key, value and mac of each well-formed entry.
+template <typename Each>
+void ForEachEntry(const nlohmann::json& object, Each each) {
+  if (!object.is_object()) return;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const nlohmann::json& entry = it.value();
+    if (!entry.is_object() || !entry.contains("value") || !entry.contains("mac") ||
+        !entry["mac"].is_string() || !PrefsFile::IsValidKey(it.key())) {
+      continue;
+    }
+    if (const std::optional<int> value = PrefsFile::ToInt(entry["value"])) {
+      each(it.key(), *value, entry["mac"].get<std::string>());
+    }
+  }
+}
+
 }  // namespace
+
+void ProtectedPrefs::PrepareChecks(const fs::path& file, const fs::path& keyFile) {
+  if (!KeyedMac::Start()) return;
+  StoreMedium& medium = StoreMedium::Get();
+  const StoreMedium::Loaded key = medium.Read(keyFile, /*secret=*/true);
+  if (key.status != StoreMedium::Status::Ok) return;
+  std::string_view hex(key.content);
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.remove_suffix(1);
+  std::optional<std::string> raw = FromHex(hex, KeyedMac::kKeyBytes);
+  if (!raw) return;
+  const StoreMedium::Loaded store = medium.Read(file, /*secret=*/false);
+  if (store.status == StoreMedium::Status::Ok) {
+    const nlohmann::json object = nlohmann::json::parse(store.content, nullptr, false);
+    ForEachEntry(object, [&](const std::string& name, int value, const std::string&) {
+      KeyedMac::Prepare(*raw, Message(name, value));
+    });
+  }
+  KeyedMac::Wipe(*raw);
+}
 
 void ProtectedPrefs::Open(std::optional<fs::path> file, std::optional<fs::path> keyFile) {
   _values.clear();
@@ -177,6 +212,7 @@ bool ProtectedPrefs::SetInt(std::string_view key, int value) {
     if (it->second == value) return true;
     it->second = value;
   }
+  if (!_key.empty()) KeyedMac::Prepare(_key, Message(key, value));
   _file.Changed();
   return true;
 }
@@ -189,12 +225,44 @@ void ProtectedPrefs::DeleteKey(std::string_view key) {
 }
 
 bool ProtectedPrefs::Save() {
-  return _file.Save([this] {
-    nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : _values) {
-      object[key] = {{"value", value}, {"mac", Mac(_key, key, value)}};
+  if (!_key.empty() && !KeyedMac::Ready()) {
+    SaveWhenReady();
+    return true;
+  }
+  nlohmann::json object = nlohmann::json::object();
+  bool missing = false;
+  for (const auto& [key, value] : _values) {
+    std::string mac = Mac(_key, key, value);
+    if (mac.empty() && !_key.empty()) {
+      // Not known yet where the MAC answers later (forgotten, or never asked for): asked for
+      // once more before giving up.
+      if (_retried) {
+        // A value written without its tag would fail its check on the next start.
+        Log::Error("prefs: no MAC could be made for " + PrefsFile::Quote(key) + "; not saving");
+        _retried = false;
+        return false;
+      }
+      KeyedMac::Prepare(_key, Message(key, value));
+      missing = true;
     }
-    return object;
+    object[key] = {{"value", value}, {"mac", std::move(mac)}};
+  }
+  if (missing) {
+    _retried = true;
+    SaveWhenReady();
+    return true;
+  }
+  _retried = false;
+  return _file.Save([&object] { return std::move(object); });
+}
+
+void ProtectedPrefs::SaveWhenReady() {
+  if (_saveWaiting) return;
+  _saveWaiting = true;
+  // The store lives as long as the process.
+  KeyedMac::WhenReady([this] {
+    _saveWaiting = false;
+    Save();
   });
 }
 

@@ -21,21 +21,33 @@ class ProtectedPrefs {
   void Open(std::optional<std::filesystem::path> file,
             std::optional<std::filesystem::path> keyFile);
 
+  // Where the MAC answers later (the browser), starts checking what `file` holds under the key
+  // in `keyFile`, so that Open, once KeyedMac is ready, finds each value's check done. A
+  // missing or damaged file or key prepares nothing (Open then finds it so).
+  static void PrepareChecks(const std::filesystem::path& file,
+                            const std::filesystem::path& keyFile);
+
   bool HasKey(std::string_view key) const;
   int GetInt(std::string_view key, int defaultValue = 0) const;
   // False (and an error line) when the key was refused.
   bool SetInt(std::string_view key, int value);
   void DeleteKey(std::string_view key);
-  // False when the values do not reach the file (an error line, or `problem()`).
+  // False when the values do not reach the file (an error line, or `problem()`). Where the
+  // MAC answers later and a changed value's tag is still being computed, the file is written
+  // as soon as it is known (a few milliseconds), and Save answers true.
   bool Save();
   const std::string& problem() const { return _file.problem(); }
 
   const std::map<std::string, int, std::less<>>& values() const { return _values; }
 
  private:
+  void SaveWhenReady();
+
   PrefsFile _file{"prefs"};
   std::map<std::string, int, std::less<>> _values;
-  std::string _key;  // raw MAC key bytes; empty in memory-only mode
+  std::string _key;           // raw MAC key bytes; empty in memory-only mode
+  bool _saveWaiting = false;  // a save waits for tags being computed
+  bool _retried = false;      // and asked for the missing ones already
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 
@@ -25,7 +26,8 @@ float ParticleSystem::NextFloat() {
 }
 
 void ParticleSystem::Emit(int count) {
-  if (count <= 0) return;
+  // Bursts are decoration: none under reduced motion.
+  if (count <= 0 || PlayerAids::reducedMotion()) return;
   const Vec3 origin = gameObject() ? gameObject()->position() : Vec3{};
   constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
   for (int i = 0; i < count; ++i) {

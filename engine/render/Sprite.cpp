@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -35,6 +36,13 @@ const std::vector<uint8_t>& Sprite::pixels() const {
     if (_generator) _generator(_width, _height, _pixels);
   }
   return _pixels;
+}
+
+std::vector<uint8_t> Sprite::PaintAt(int width, int height) const {
+  std::vector<uint8_t> rgba(
+      static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1)) * 4, 0);
+  if (_generator) _generator(std::max(width, 1), std::max(height, 1), rgba);
+  return rgba;
 }
 
 const Sprite* SpriteLibrary::Add(std::string name, int width, int height,

@@ -23,6 +23,8 @@ class Sprite {
   uint32_t id() const { return _id; }
   const std::vector<uint8_t>& pixels() const;
   bool generated() const { return _generated; }
+  // The same picture made at another size (an icon of the game's own art), not kept.
+  std::vector<uint8_t> PaintAt(int width, int height) const;
   // Forgets the pixels (a renderer that has its own copy on the GPU asks); the next call to
   // pixels() makes them again.
   void ReleasePixels() const;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/PlayerAids.h"
 #include "engine/core/Time.h"
 #include "engine/render/Graphic.h"
 #include "engine/scene/GameObject.h"
@@ -92,6 +93,7 @@ TweenRef Add(Tween t) {
     t.target = t.object.get();
   }
   t.createdFrame = Time::frameCount();
+  t.duration *= PlayerAids::motionScale();
   slot = std::move(t);
   p.byTarget.emplace(slot.target, index);
   ++p.active;
@@ -235,7 +237,8 @@ TweenRef Tweens::PunchScale(GameObject* target, Vec3 punch, float duration, int 
   t.property = TweenProperty::PunchScale;
   t.object = target;
   t.from = target->localScale;
-  t.to = punch;
+  // Under reduced motion the punch runs (and completes) without moving anything.
+  t.to = PlayerAids::reducedMotion() ? Vec3{} : punch;
   t.duration = duration;
   t.vibrato = vibrato < 1 ? 1 : vibrato;
   t.elasticity = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);

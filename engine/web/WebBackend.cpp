@@ -20,12 +20,22 @@ eng::WebBackend* gActive = nullptr;
 
 // The largest backing store asked for: WebGL's usual limit, far above any screen.
 constexpr int kMaxPixels = 4096;
+// Seconds of painting new pictures a frame: the title's pictures take several times that
+// on a slow phone, and are spread over the first frames (under the scene's fade-in) rather
+// than held up in one long task.
+constexpr double kPaintBudget = 0.008;
 
 }  // namespace
 
 // pagehide and pageshow have no callback of their own in the HTML5 API.
 extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_page_event(int shown) {
   if (gActive) gActive->SetPageShown(shown != 0);
+}
+
+// The page's history entry was taken (the phone's back gesture, the browser's back button):
+// the back key, as Escape is.
+extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_back() {
+  if (gActive) gActive->BackGesture();
 }
 
 // clang-format off
@@ -145,6 +155,8 @@ bool WebBackend::Open(std::string& error) {
   attrs.preserveDrawingBuffer = EM_TRUE;
   attrs.majorVersion = 1;
   attrs.minorVersion = 0;
+  // The renderer uses plain WebGL 1; turning every extension on costs the start a long task.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   _context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (_context <= 0) {
     error = "this browser offers no WebGL";
@@ -156,6 +168,7 @@ bool WebBackend::Open(std::string& error) {
     error = "WebGL set-up failed (see the line above)";
     return false;
   }
+  _renderer->SetPaintBudget(kPaintBudget);
   gActive = this;
   emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &WebCallbacks::MouseMove);
   emscripten_set_mouseup_callback(kCanvas, this, EM_FALSE, &WebCallbacks::MouseUp);
@@ -239,6 +252,11 @@ void WebBackend::Present(const DrawList& list) {
   // since then is painted again.
   _damage.RepaintFor(1, _repaint);
   _renderer->Render(list, _repaint);
+  // Pictures left for later frames: nothing was drawn, and the next frame draws whole.
+  if (_renderer->incomplete()) {
+    _redraw = true;
+    return;
+  }
   ++_framesDrawn;
 }
 
@@ -269,6 +287,11 @@ void WebBackend::Wake() {
     _wake = nullptr;
     wake();
   }
+}
+
+void WebBackend::BackGesture() {
+  _input.OnBackKey();
+  Wake();
 }
 
 void WebBackend::SetHidden(bool hidden) {
@@ -307,6 +330,7 @@ void WebBackend::ContextRestored() {
     Log::Error("web: WebGL could not be set up again after the context came back");
     return;
   }
+  _renderer->SetPaintBudget(kPaintBudget);
   _contextLost = false;
   _redraw = true;
   Log::Info("web: the WebGL context is back");

@@ -47,12 +47,17 @@ class WebBackend : public Backend {
   void Rest(double seconds, std::function<void()> wake);
   bool resting() const { return _resting; }
 
+  // The browser's back (gesture or button): the back key.
+  void BackGesture();
+
   // The page is going away or the tab was hidden: the scene hears it went to the background
   // (where it saves), once per change, whichever event came.
   void SetHidden(bool hidden);
   void SetPageShown(bool shown);
 
   GlRenderer& renderer() { return *_renderer; }
+  // The last frame left pictures out, to be painted in the next ones.
+  bool paintPending() const { return _renderer && _renderer->incomplete(); }
   int framesDrawn() const { return _framesDrawn; }
   // Size of the canvas in CSS pixels and of its backing store in pixels, as of this frame.
   double cssWidth() const { return _cssW; }

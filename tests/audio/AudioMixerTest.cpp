@@ -335,3 +335,28 @@ TEST(AudioSilentTest, AFloodOfOneSoundNeverForgetsAnotherStillDueItsStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device attached after the start (the browser's, at the first gesture) takes up the tune
+// that was sounding, at its gain and looping; effects that were playing are not replayed.
+TEST(AudioLateDevice, TheMusicSoundingGoesOnThroughADeviceAttachedLater) {
+  eng::Audio audio;
+  audio.AddBus("SFX", 1);
+  audio.AddBus("Bgm", 1);
+  audio.AddGroup(Group("title music", "Bgm", true, 0.5f));
+  audio.AddGroup(Group("click", "SFX", false));
+  audio.Play("title music");
+  audio.Play("click");
+  auto d = std::make_unique<FakeDevice>();
+  FakeDevice* device = d.get();
+  audio.SetDevice(std::move(d));
+  ASSERT_EQ(device->voices.size(), 1u);
+  EXPECT_TRUE(device->voices[0].loop);
+  EXPECT_FLOAT_EQ(device->voices[0].gain, 0.5f);
+  // The same tune asked for again goes on: no second voice.
+  audio.Play("title music");
+  EXPECT_EQ(device->voices.size(), 1u);
+}
+
+}  // namespace

@@ -1,15 +1,17 @@
 // What the browser tests and the figures script share: a static server for the build folder,
 // Debian's chromium driven by playwright-core, and helpers that wait on the page's hook.
 import { execFileSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, "..", "..");
-export const webDir = process.env.BP_WEB_DIR || path.join(repo, "build", "web");
+// The folder `make web` writes to publish.
+export const webDir = process.env.BP_WEB_DIR || path.join(repo, "build", "web", "site");
 export const shotDir = process.env.BP_SHOT_DIR || path.join(repo, "build", "web-shots");
 
 const types = {
@@ -17,12 +19,24 @@ const types = {
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+  ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves `root` on a free loopback port; `served` counts the bytes of each path sent.
-export async function serve(root = webDir) {
+// Serves `root` on a free loopback port, as a real server would: the .br or .gz copy where
+// the browser takes it, and no caching by the browser itself (the page's worker caches).
+// `served` counts the bytes of each path sent; `setRoot` deploys another folder; `offline`
+// makes every request fail as a dropped connection does.
+// With `compressAll`, files without a compressed copy are gzipped as they are sent (a folder
+// that is not made to be published, such as another build's).
+export async function serve(root = webDir, { compressAll = false } = {}) {
   const served = new Map();
+  let offline = false;
   const server = http.createServer((req, res) => {
+    if (offline) {
+      req.socket.destroy();
+      return;
+    }
     const url = new URL(req.url, "http://localhost");
     const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).slice(1);
     const file = path.resolve(root, rel);
@@ -30,16 +44,38 @@ export async function serve(root = webDir) {
       res.writeHead(404).end("not found");
       return;
     }
+    const accepts = String(req.headers["accept-encoding"] || "");
+    let sent = file, encoding = null;
+    for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+      if (accepts.includes(name) && existsSync(file + suffix)) {
+        [sent, encoding] = [file + suffix, name];
+        break;
+      }
+    }
+    const gzipNow = !encoding && compressAll && accepts.includes("gzip") && path.extname(file) !== ".png";
+    if (gzipNow) encoding = "gzip";
     res.writeHead(200, {
       "Content-Type": types[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
+      ...(encoding ? { "Content-Encoding": encoding, Vary: "Accept-Encoding" } : {}),
     });
-    served.set(rel, (served.get(rel) || 0) + statSync(file).size);
-    createReadStream(file).pipe(res);
+    if (gzipNow) {
+      const bytes = gzipSync(readFileSync(file), { level: 9 });
+      served.set(rel, (served.get(rel) || 0) + bytes.length);
+      res.end(bytes);
+      return;
+    }
+    served.set(rel, (served.get(rel) || 0) + statSync(sent).size);
+    createReadStream(sent).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${port}/`, served,
+    setRoot: (dir) => { root = dir; },
+    setOffline: (on) => { offline = on; },
+    close: () => new Promise((r) => { server.closeAllConnections?.(); server.close(r); }),
+  };
 }
 
 export function chromiumPath() {
@@ -54,8 +90,7 @@ export function chromiumPath() {
   throw new Error("no chromium on PATH (install Debian's chromium)");
 }
 
-// A headless chromium; playwright gives it a fresh profile folder of its own.
-export async function launch() {
+function browserArgs() {
   const args = [
     "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader",
@@ -64,7 +99,33 @@ export async function launch() {
   ];
   // The sandbox needs user namespaces that root does not get.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return args;
+}
+
+// A headless chromium; playwright gives it a fresh profile folder of its own.
+export async function launch() {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: browserArgs() });
+}
+
+// A headless chromium with a profile kept in `dir`, as a player's browser has (some features,
+// installing a page as an app among them, are not offered to the throwaway profiles above).
+export async function launchProfile(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: true, args: browserArgs(), ...options,
+  });
+}
+
+// The game's frame count when the page last saw a release: the next frame takes it (an init
+// script for `click`).
+export function watchReleases() {
+  window.releasedAtFrame = -1;
+  for (const type of ["mouseup", "touchend"]) {
+    window.addEventListener(type, () => {
+      if (window.blockpop && window.blockpop.ready()) {
+        window.releasedAtFrame = window.blockpop.frames().frames;
+      }
+    }, { capture: true, passive: true });
+  }
 }
 
 // A page of the game, loaded and started; console lines are collected in `page.lines`.
@@ -77,7 +138,7 @@ export async function openGame(browser, url, options = {}) {
   }));
   // Nothing leaves this machine: a link the game opens is seen, never fetched.
   await context.route((u) => u.hostname !== "127.0.0.1", (route) => route.abort());
-  const page = await context.newPage();
+  const page = options.page || (await context.newPage());
   page.lines = [];
   page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => page.lines.push({ type: "pageerror", text: String(e) }));
@@ -100,17 +161,7 @@ export async function openGame(browser, url, options = {}) {
       }
     });
   }
-  // The game's frame count when the page last saw a release: the next frame takes it.
-  await page.addInitScript(() => {
-    window.releasedAtFrame = -1;
-    for (const type of ["mouseup", "touchend"]) {
-      window.addEventListener(type, () => {
-        if (window.blockpop && window.blockpop.ready()) {
-          window.releasedAtFrame = window.blockpop.frames().frames;
-        }
-      }, { capture: true, passive: true });
-    }
-  });
+  await page.addInitScript(watchReleases);
   if (options.init) await page.addInitScript(options.init);
   await page.goto(url + (options.query ? "?" + options.query : ""));
   await waitStarted(page);
@@ -234,7 +285,8 @@ export async function titleToPlay(page, mode, { continueRun = false, tap = false
   await press(controls[modeButtons[mode]], `the ${mode} button`);
   // The picked button shows before Play is pressed, as a player sees it.
   await until(page, (t) => t.title && t.title.gameMode === mode, `${mode} picked`);
-  await press(controls.PlayButton, "Play");
+  // Where Play is now: a wide window's title lays out again as the picked mode changes.
+  await press(await control(page, "PlayButton"), "Play");
   s = await until(page, (t) => (t.title && t.title.leaving) || t.scene === 1 ||
                   popupShown(t, "continuePop"), "Play pressed");
   let continued = false;

@@ -118,6 +118,20 @@ describe("keyboard play in a browser", () => {
                       "the game-over popup", 30000);
       const score = s.play.score;
       assert.ok(score > 0);
+      // The game told every step of it through the page's live region.
+      const said = await page.evaluate(() => window.blockpop.announced());
+      const from = said.lastIndexOf("Moves: 40 moves.");
+      assert.ok(from >= 0, said.join("\n"));
+      const popLines = said.slice(from).filter((l) => /^\d+ blocks popped, \d+ points\. Score \d+\.$/.test(l));
+      assert.equal(popLines.length, 40);
+      assert.equal(Number(popLines.at(-1).match(/Score (\d+)/)[1]), score);
+      assert.ok(said.includes(`Game over. Score ${score}. Best ${score}.`), said.slice(-5).join("\n"));
+      assert.ok(said.some((l) => l.startsWith("GAME OVER") && l.includes(String(score)) &&
+                          l.includes("PLAY AGAIN") && l.includes("MAIN MENU")), said.slice(-5).join("\n"));
+      assert.equal(await page.getAttribute("#announcer", "aria-live"), "polite");
+      assert.deepEqual(await page.evaluate(() => Array.from(document.getElementById("announcer").childNodes,
+                                                           (n) => n.textContent)), said.slice(-12));
+
       await focusDownTo("MainMenuButton");
       await key("Enter");
       s = await until(page, (t) => t.scene === 0, "back on the title", 15000);

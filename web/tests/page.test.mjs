@@ -7,8 +7,8 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import {
-  click, control, launch, onTitle, openGame, playToTitle, popupShown, rects, screenshotPath, serve,
-  state, titleStarted, titleToPlay, until, waitStarted, webDir,
+  click, control, launch, onTitle, openGame, playToTitle, popupShown, rects, repo, screenshotPath,
+  serve, state, titleStarted, titleToPlay, until, waitStarted, watchReleases,
 } from "./harness.mjs";
 
 let server, browser;
@@ -33,13 +33,13 @@ describe("the page", () => {
       viewport: { width: 500, height: 800 }, deviceScaleFactor: 2, query: "seed=7",
     });
     try {
-      // A wide window shows a portrait column the window's height, its pixels twice its CSS size.
+      // The canvas fills the window, its pixels twice its CSS size.
       const box = await canvasBox(page);
-      assert.deepEqual([Math.round(box.w), Math.round(box.h)], [450, 800]);
-      assert.deepEqual([box.pw, box.ph], [900, 1600]);
+      assert.deepEqual([Math.round(box.w), Math.round(box.h)], [500, 800]);
+      assert.deepEqual([box.pw, box.ph], [1000, 1600]);
       const s = await until(page, onTitle, "the title scene");
       assert.equal(s.play, null);
-      assert.deepEqual(s.screen, [900, 1600]);
+      assert.deepEqual(s.screen, [1000, 1600]);
       assert.equal(s.labels.modeText.text, "CLASSIC - meet the stage target");
       // Every control of the title lies inside the canvas, where a click reaches it.
       const r = await rects(page);
@@ -47,7 +47,7 @@ describe("the page", () => {
                           "PlayButton", "QuitButton"]) {
         const c = r.controls[name];
         assert.ok(c, `${name} is drawn`);
-        assert.ok(c.x >= 25 && c.x + c.width <= 475 && c.y >= 0 && c.y + c.height <= 800,
+        assert.ok(c.x >= 0 && c.x + c.width <= 500 && c.y >= 0 && c.y + c.height <= 800,
                   `${name} inside the canvas: ${JSON.stringify(c)}`);
       }
       // The scene fades in from black as it loads: the picture is taken once the fade is over.
@@ -71,8 +71,7 @@ describe("the page", () => {
       for (const [w, h] of [[1, 1], [40, 30], [900, 300], [200, 900]]) {
         await page.setViewportSize({ width: w, height: h });
         const s = await until(page, (t) => {
-          const ww = Math.min(w, Math.floor(h * 9 / 16));
-          return Math.abs(t.screen[1] - h * 3) <= 3 && Math.abs(t.screen[0] - ww * 3) <= 6;
+          return Math.abs(t.screen[1] - h * 3) <= 3 && Math.abs(t.screen[0] - w * 3) <= 3;
         }, `the screen at ${w}×${h}`);
         assert.ok(s.scene === 0 && s.title, "still the title scene");
       }
@@ -90,16 +89,42 @@ describe("the page", () => {
     }
   });
 
-  test("quitting from the title asks first, then shows the page's goodbye", async () => {
-    const { context, page } = await openGame(browser, server.url, { query: "verbose" });
+  // The quit prompt's confirm leaves the page, for the page the player came from; with none
+  // (a tab of its own, an installed app) the page's goodbye stays.
+  async function quitFromTitle(page) {
+    await until(page, onTitle, "the title scene");
+    await click(page, await control(page, "QuitButton"), "Quit");
+    await until(page, (t) => popupShown(t, "gameQuitPop"), "the quit prompt");
+    assert.equal((await state(page)).labels.Title.text, "QUIT GAME?");
+    // The game ends with this click: no frame follows it.
+    const quit = await control(page, "QuitConfirmButton");
+    await page.mouse.click(quit.x + quit.width / 2, quit.y + quit.height / 2);
+  }
+
+  test("quitting from the title asks first, then goes back to the page before", async () => {
+    const context = await browser.newContext();
+    const before = await context.newPage();
+    await before.goto(server.url + "NOTICE.txt");
+    const { page } = await openGame(browser, server.url, { context, query: "verbose", page: before });
     try {
-      await until(page, onTitle, "the title scene");
-      await click(page, await control(page, "QuitButton"), "Quit");
-      await until(page, (t) => popupShown(t, "gameQuitPop"), "the quit prompt");
-      assert.equal((await state(page)).labels.Title.text, "QUIT GAME?");
-      // The game ends with this click: no frame follows it.
-      const quit = await control(page, "QuitConfirmButton");
-      await page.mouse.click(quit.x + quit.width / 2, quit.y + quit.height / 2);
+      await quitFromTitle(page);
+      await page.waitForURL(server.url + "NOTICE.txt");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("quitting a tab of its own shows the page's goodbye", async () => {
+    const { context, page: opener } = await openGame(browser, server.url, { query: "seed=3" });
+    await context.addInitScript(watchReleases);
+    try {
+      const [page] = await Promise.all([context.waitForEvent("page"),
+        opener.evaluate((u) => { window.open(u, "_blank"); }, server.url + "?verbose")]);
+      page.lines = [];
+      page.on("console", (m) => page.lines.push({ type: m.type(), text: m.text() }));
+      page.on("pageerror", (e) => page.lines.push({ type: "pageerror", text: String(e) }));
+      await waitStarted(page);
+      await quitFromTitle(page);
       await page.waitForSelector("#thanks", { state: "visible" });
       assert.equal(await page.textContent("#thanks .title"), "Thanks for playing");
       assert.equal(await page.isVisible("#canvas"), false);
@@ -119,7 +144,7 @@ describe("the page", () => {
   test("a store link of the more-games offer goes to the browser as a new tab, and play goes on",
        async () => {
     // The links are built from the build's configuration values.
-    const config = readFileSync(path.join(webDir, "config", "BuildConfig.h"), "utf8");
+    const config = readFileSync(path.join(repo, "build", "web", "config", "BuildConfig.h"), "utf8");
     const value = (name) => config.match(new RegExp(`#define ${name} "([^"]*)"`))[1];
     // Every window.open the page makes, kept before the browser sees it.
     const init = () => {

@@ -2,12 +2,14 @@
 // build, and play going on in memory when the storage cannot be used.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launch, openGame, repo, serve, state, titleToPlay, waitStarted } from "./harness.mjs";
+import {
+  centre, control, groupCell, launch, openGame, rects, repo, serve, state, titleToPlay, until, waitStarted,
+} from "./harness.mjs";
 
 let server, browser;
 before(async () => {
@@ -19,13 +21,16 @@ after(async () => {
   await server?.close();
 });
 
-// The protected store as the desktop build writes it, by its own headless driver.
-function desktopStore(commands) {
-  const exe = path.join(repo, "build", "release", "blockpop-driver");
-  assert.ok(existsSync(exe), `${exe} is built (make build-release)`);
+const driver = path.join(repo, "build", "release", "blockpop-driver");
+
+// The protected store as the desktop build writes it, by its own headless driver; with `key`
+// (the key file's text), under that key.
+function desktopStore(commands, key) {
+  assert.ok(existsSync(driver), `${driver} is built (make build-release)`);
   const dir = mkdtempSync(path.join(os.tmpdir(), "blockpop-store-"));
   try {
-    execFileSync(exe, ["--data-dir", dir], { input: commands.join("\n") + "\n" });
+    if (key) writeFileSync(path.join(dir, "secure.key"), key, { mode: 0o600 });
+    execFileSync(driver, ["--data-dir", dir], { input: commands.join("\n") + "\n" });
     return {
       "blockpop/secure.json": readFileSync(path.join(dir, "secure.json"), "utf8"),
       "blockpop/secure.key": readFileSync(path.join(dir, "secure.key"), "utf8"),
@@ -64,6 +69,54 @@ describe("the stores in a browser", () => {
       const key = await page.evaluate(() => localStorage.getItem("blockpop/secure.key"));
       assert.equal(key, entries["blockpop/secure.key"]);
     } finally {
+      await context.close();
+    }
+  });
+
+  test("with a fixed key, values tagged by libsodium natively check in the browser, and the " +
+       "browser's own tags check natively", async () => {
+    // libsodium's crypto_auth of "bestScore_classic\0" "4321" under the bytes 0, 1, … 31.
+    const key = Buffer.from([...Array(32).keys()]).toString("hex") + "\n";
+    const entries = desktopStore(["prefs set protected bestScore_classic 4321"], key);
+    assert.equal(JSON.parse(entries["blockpop/secure.json"]).bestScore_classic.mac,
+                 "b2facccf63c34a029d6dce10a645a949d78b6e395bcf3a3e2f99e0e6c930edc7");
+    const context = await browser.newContext();
+    await context.addInitScript(...seed(entries));
+    const { page } = await openGame(browser, server.url, { context, query: "seed=4" });
+    const dir = mkdtempSync(path.join(os.tmpdir(), "blockpop-store-"));
+    try {
+      let s = await titleToPlay(page, "Classic");
+      assert.equal(s.play.bestScore, 4321);
+      // A pop, then the tab hidden: the run in play is stored with the browser's tags.
+      const cell = groupCell(s.play.board);
+      const r = (await rects(page)).cells.find((c) => c.cell[0] === cell[0] && c.cell[1] === cell[1]);
+      await page.mouse.click(...centre(r));
+      await until(page, (t) => t.play.selected.length >= 2, "a selected group");
+      await page.mouse.click(...centre(r));
+      s = await until(page, (t) => t.play.score > 0 && !t.play.onProcessing && t.play.increaseScore === 0,
+                      "the pop counted");
+      await page.evaluate(() => {
+        Object.defineProperty(document, "hidden", { value: true, configurable: true });
+        Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      const stored = await page.waitForFunction(() => {
+        const v = JSON.parse(localStorage.getItem("blockpop/secure.json") || "{}");
+        return Object.keys(v).length > 1 && v;
+      }).then((h) => h.jsonValue());
+      assert.equal(await page.evaluate(() => localStorage.getItem("blockpop/secure.key")), key);
+      assert.deepEqual(errorLines(page), []);
+      // The desktop build reads every value the browser stored.
+      writeFileSync(path.join(dir, "secure.key"), key, { mode: 0o600 });
+      writeFileSync(path.join(dir, "secure.json"), JSON.stringify(stored));
+      const reply = execFileSync(driver, ["--data-dir", dir], { input: "state\n", encoding: "utf8" });
+      const native = JSON.parse(reply.split("\n")[0]).state.prefs.protected;
+      const values = Object.fromEntries(Object.entries(stored).map(([k, v]) => [k, v.value]));
+      assert.deepEqual(native, values);
+      assert.equal(native.bestScore_classic, 4321);
+      assert.ok(!existsSync(path.join(dir, "secure.json.damaged")), "nothing kept aside");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
       await context.close();
     }
   });
@@ -124,10 +177,14 @@ describe("the stores in a browser", () => {
     }, /the browser's storage is full/],
   ]) {
     test(`with the storage ${name} the game plays on in memory after one error line`, async () => {
-      const context = await browser.newContext();
+      const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
       await context.addInitScript(script);
       const { page } = await openGame(browser, server.url, { context, query: "seed=6" });
       try {
+        // The consent form asks, since the answer the test leaves cannot be stored: declined.
+        const decline = await control(page, "ConsentDecline");
+        await page.mouse.click(...centre(decline));
+        while ((await rects(page)).controls.ConsentDecline) await page.waitForTimeout(50);
         // From the title into a game, whose store writes fail too.
         await titleToPlay(page, "Timed");
         const errors = errorLines(page);
