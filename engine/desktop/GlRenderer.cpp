@@ -283,6 +283,25 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   sprite->ReleasePixels();
   t.opaque = !px.empty();
   for (size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
+  if (!t.opaque && w > 0 && h > 0 && px.size() == static_cast<size_t>(w) * h * 4) {
+    // The box of the covered pixels, one more all round for the linear filter's reach.
+    int bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (px[(static_cast<size_t>(y) * w + x) * 4 + 3] == 0) continue;
+        bx0 = std::min(bx0, x);
+        by0 = std::min(by0, y);
+        bx1 = std::max(bx1, x + 1);
+        by1 = std::max(by1, y + 1);
+      }
+    }
+    if (bx1 <= bx0) bx0 = by0 = bx1 = by1 = 0;  // nothing covered
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    t.vx0 = static_cast<float>(std::max(bx0 - 1, 0)) / fw;
+    t.vy0 = static_cast<float>(std::max(by0 - 1, 0)) / fh;
+    t.vx1 = static_cast<float>(std::min(bx1 + 1, w)) / fw;
+    t.vy1 = static_cast<float>(std::min(by1 + 1, h)) / fh;
+  }
   std::optional<TextureAtlas::Region> r;
   if (w <= kOwnTextureAbove && h <= kOwnTextureAbove) r = _spriteAtlas.Allocate(w, h, 1);
   if (r) {
@@ -378,27 +397,7 @@ void GlRenderer::Build(const DrawList& list) {
       continue;
     }
     float x0, y0, x1, y1;  // screen pixels
-    if (it.kind == DrawItem::Kind::Gui) {
-      x0 = it.center.x - it.size.x * 0.5f;
-      y0 = it.center.y - it.size.y * 0.5f;
-      x1 = x0 + it.size.x;
-      y1 = y0 + it.size.y;
-    } else {
-      if (!world) continue;
-      const Vec2 c = list.ToScreen(it.center, ppu);
-      x0 = c.x - it.size.x * 0.5f * ppu;
-      y0 = c.y - it.size.y * 0.5f * ppu;
-      x1 = c.x + it.size.x * 0.5f * ppu;
-      y1 = c.y + it.size.y * 0.5f * ppu;
-    }
-    if (it.kind != DrawItem::Kind::Particle && it.sprite) {
-      // Whole-pixel corners keep pictures drawn near their own size sharp.
-      const float sw = x1 - x0, sh = y1 - y0;
-      x0 = std::round(x0);
-      y0 = std::round(y0);
-      x1 = x0 + sw;
-      y1 = y0 + sh;
-    }
+    if (!QuadBox(list, it, ppu, x0, y0, x1, y1)) continue;
     if (!(x1 > 0 && y1 > 0 && x0 < w && y0 < h) || !(it.color.a > 0)) continue;
     const SpriteTex& t = TextureFor(it.sprite);
     const uint32_t key = t.texture ? t.texture : kSpritePage | static_cast<uint32_t>(t.page);
@@ -406,6 +405,75 @@ void GlRenderer::Build(const DrawList& list) {
     const bool blend = !(t.opaque && it.color.a >= 1.0f);
     Quad(key, blend, x0, y0, x1, y1, t.u0, t.v0, t.u1, t.v1, Premultiplied(it.color));
   }
+}
+
+bool GlRenderer::QuadBox(const DrawList& list, const DrawItem& it, float ppu, float& x0, float& y0,
+                         float& x1, float& y1) {
+  if (it.kind == DrawItem::Kind::Gui) {
+    x0 = it.center.x - it.size.x * 0.5f;
+    y0 = it.center.y - it.size.y * 0.5f;
+    x1 = x0 + it.size.x;
+    y1 = y0 + it.size.y;
+  } else {
+    if (!(ppu > 0)) return false;
+    const Vec2 c = list.ToScreen(it.center, ppu);
+    x0 = c.x - it.size.x * 0.5f * ppu;
+    y0 = c.y - it.size.y * 0.5f * ppu;
+    x1 = c.x + it.size.x * 0.5f * ppu;
+    y1 = c.y + it.size.y * 0.5f * ppu;
+  }
+  if (it.kind != DrawItem::Kind::Particle && it.sprite) {
+    // Whole-pixel corners keep pictures drawn near their own size sharp.
+    const float sw = x1 - x0, sh = y1 - y0;
+    x0 = std::round(x0);
+    y0 = std::round(y0);
+    x1 = x0 + sw;
+    y1 = y0 + sh;
+  }
+  return true;
+}
+
+bool GlRenderer::ItemBounds(const DrawList& list, const DrawItem& it, float ppu, PixelRect& out) {
+  out = {};
+  if (!(it.color.a > 0)) return true;
+  if (it.kind == DrawItem::Kind::Text) {
+    if (!(ppu > 0) || !it.text || it.text->empty()) return true;
+    if (!_fonts) _fonts = std::make_unique<FontAtlas>();
+    // The same lay-out as AddText's (kept by the font atlas, so asked twice it costs a look-up).
+    const Vec2 c = list.ToScreen(it.center, ppu);
+    const float scale = _fonts->Layout(*it.text, it.fontSize * ppu, it.size.x * ppu, it.align,
+                                       it.bold, _placed);
+    const bool exact = scale == 1.0f;
+    float bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+    for (const FontAtlas::Placed& p : _placed) {
+      const TextureAtlas::Region& r = p.glyph->region;
+      float x0 = c.x + p.x, y0 = c.y + p.y;
+      if (exact) {
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+      }
+      bx0 = std::min(bx0, x0);
+      by0 = std::min(by0, y0);
+      bx1 = std::max(bx1, x0 + r.w * scale);
+      by1 = std::max(by1, y0 + r.h * scale);
+    }
+    if (bx1 > bx0) out = DamageTracker::Cover(bx0, by0, bx1, by1);
+    return true;
+  }
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!QuadBox(list, it, ppu, x0, y0, x1, y1)) return true;
+  if (it.sprite) {
+    const auto found = _sprites.find(it.sprite->id());
+    if (found == _sprites.end()) return false;  // not seen yet: its pixels are not known
+    const SpriteTex& t = found->second;
+    const float w = x1 - x0, h = y1 - y0;
+    const float vx0 = x0 + w * t.vx0, vx1 = x0 + w * t.vx1;
+    const float vy0 = y0 + h * t.vy0, vy1 = y0 + h * t.vy1;
+    if (!(vx1 > vx0 && vy1 > vy0) && w > 0 && h > 0) return true;  // nothing covered
+    x0 = vx0, x1 = vx1, y0 = vy0, y1 = vy1;
+  }
+  out = DamageTracker::Cover(x0, y0, x1, y1);
+  return true;
 }
 
 GLuint GlRenderer::Resolve(uint32_t key) const {

@@ -10,6 +10,7 @@
 
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/TextureAtlas.h"
+#include "engine/render/DamageTracker.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/Renderer.h"
 
@@ -25,7 +26,10 @@ namespace eng {
 // each rectangle is a pass under the scissor with the quads that reach into it, starting at
 // the topmost opaque quad that covers the whole rectangle (nothing under it shows), so that
 // a repainted pixel comes out exactly as in a full redraw.
-class GlRenderer : public Renderer {
+//
+// It also tells a damage tracker the boxes it really draws: a text's laid-out glyphs, the
+// visible part of a picture it has seen.
+class GlRenderer : public Renderer, public ItemBoundsSource {
  public:
   struct Stats {
     int quads = 0, drawCalls = 0, textures = 0, passes = 0;
@@ -49,6 +53,7 @@ class GlRenderer : public Renderer {
   // The CPU half of Render: lays out every item into the frame's quads (no GL calls except
   // for sprites seen for the first time).
   void Build(const DrawList& list);
+  bool ItemBounds(const DrawList& list, const DrawItem& item, float ppu, PixelRect& out) override;
   // The colour buffer, w × h RGBA, rows bottom to top.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
 
@@ -87,6 +92,8 @@ class GlRenderer : public Renderer {
     int page = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool opaque = false;  // every pixel fully covered: drawn untinted it needs no blending
+    // The part of the picture with any coverage, as fractions of its width and height.
+    float vx0 = 0, vy0 = 0, vx1 = 1, vy1 = 1;
   };
 
   const SpriteTex& TextureFor(const Sprite* sprite);
@@ -96,6 +103,9 @@ class GlRenderer : public Renderer {
   void Quad(uint32_t texture, bool blend, float x0, float y0, float x1, float y1, float u0,
             float v0, float u1, float v1, uint32_t rgba);
   void AddText(const DrawItem& item, float ppu, float cx, float cy);
+  // An item's quad in screen pixels as Build lays it out; false when it draws no quad.
+  static bool QuadBox(const DrawList& list, const DrawItem& it, float ppu, float& x0, float& y0,
+                      float& x1, float& y1);
 
   std::filesystem::path _programCache;
   std::unique_ptr<FontAtlas> _fonts;
