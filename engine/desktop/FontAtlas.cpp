@@ -290,8 +290,8 @@ float FontAtlas::Layout(std::string_view utf8, float pixelSize, float boxWidth, 
   // A layout with glyphs that found no room is not kept: they live until the next layout.
   if (_uncached.empty() && std::isfinite(pixelSize) && std::isfinite(boxWidth)) {
     if (_kept.size() >= kMaxKept) _kept.clear();
-    _kept[key] = {std::string(utf8), pixelSize, boxWidth, align, bold, _atlas.generation(),
-                  scale, out};
+    _kept[key] = {std::string(utf8),   pixelSize, boxWidth, align, bold,
+                  _atlas.generation(), scale,     out};
   }
   return scale;
 }

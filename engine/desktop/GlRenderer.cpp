@@ -441,8 +441,8 @@ bool GlRenderer::ItemBounds(const DrawList& list, const DrawItem& it, float ppu,
     if (!_fonts) _fonts = std::make_unique<FontAtlas>();
     // The same lay-out as AddText's (kept by the font atlas, so asked twice it costs a look-up).
     const Vec2 c = list.ToScreen(it.center, ppu);
-    const float scale = _fonts->Layout(*it.text, it.fontSize * ppu, it.size.x * ppu, it.align,
-                                       it.bold, _placed);
+    const float scale =
+        _fonts->Layout(*it.text, it.fontSize * ppu, it.size.x * ppu, it.align, it.bold, _placed);
     const bool exact = scale == 1.0f;
     float bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
     for (const FontAtlas::Placed& p : _placed) {

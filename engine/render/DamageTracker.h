@@ -27,9 +27,9 @@ class ItemBoundsSource {
 // frames, for buffers that hold an older picture than the last one.
 class DamageTracker {
  public:
-  static constexpr int kMaxRects = 24;  // more get merged: each costs the renderer a pass
+  static constexpr int kMaxRects = 24;         // more get merged: each costs the renderer a pass
   static constexpr int64_t kMergeWaste = 512;  // pixels a merge may add that did not change
-  static constexpr int kHistory = 4;    // frames of damage kept (buffer ages 1..4)
+  static constexpr int kHistory = 4;           // frames of damage kept (buffer ages 1..4)
 
   // Compares `list` with the list of the last call and records what changed. Call it once
   // for every frame that is drawn.
