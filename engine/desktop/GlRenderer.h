@@ -27,14 +27,23 @@ namespace eng {
 // the topmost opaque quad that covers the whole rectangle (nothing under it shows), so that
 // a repainted pixel comes out exactly as in a full redraw.
 //
+// The bottom of the list that stays the same from frame to frame (a backdrop, the board's
+// panel) is drawn once into a texture of the target's size, the base, and a pass copies its
+// pixels texel for texel as one opaque layer instead of drawing those quads again. The base
+// holds the longest run of leading quads that the frame before had too, taken when the base
+// in use no longer matches the list (at most once every kBaseGap frames).
+//
 // It also tells a damage tracker the boxes it really draws: a text's laid-out glyphs, the
 // visible part of a picture it has seen.
 class GlRenderer : public Renderer, public ItemBoundsSource {
  public:
   struct Stats {
     int quads = 0, drawCalls = 0, textures = 0, passes = 0;
-    int64_t pixels = 0;  // pixels repainted
+    int64_t pixels = 0;      // pixels repainted
+    int baseQuads = 0;       // quads drawn from the base texture, 0: none
+    bool baseDrawn = false;  // the base was drawn anew this frame
   };
+  static constexpr int kBaseGap = 30;
 
   GlRenderer();
   ~GlRenderer() override;
@@ -45,7 +54,7 @@ class GlRenderer : public Renderer, public ItemBoundsSource {
   void SetProgramCache(std::filesystem::path file) { _programCache = std::move(file); }
   // Needs the GL context current. False (with an error line) when the shaders do not build.
   bool Init();
-  // Repaints the whole target.
+  // Repaints the whole target, every quad drawn (the base is neither used nor changed).
   void Render(const DrawList& list) override;
   // Repaints the rectangles `repaint` (pixels, origin bottom-left) and leaves the rest of the
   // target as it was. None: nothing is drawn.
@@ -113,10 +122,16 @@ class GlRenderer : public Renderer, public ItemBoundsSource {
   std::vector<GLuint> _spritePages, _glyphPages, _ownTextures;
   std::unordered_map<uint32_t, SpriteTex> _sprites;
   SpriteTex _white;
+  void Render(const DrawList& list, const std::vector<PixelRect>& repaint, bool useBase);
   void Draw(const DrawList& list);
   bool LoadProgram();
   void SaveProgram();
-  void PlanPass(const PixelRect& rect);
+  // Plans a pass over `rect` of the quads before `end`; with `base`, the base texture stands
+  // for the quads before _baseCount.
+  void PlanPass(const PixelRect& rect, size_t end, bool base);
+  // Keeps the base matching the leading quads of this frame, or drops it.
+  void UpdateBase(const DrawList& list);
+  void DropBase();
 
   std::vector<Vertex> _vertices;  // four per laid-out quad
   std::vector<QuadInfo> _quads;
@@ -129,6 +144,13 @@ class GlRenderer : public Renderer, public ItemBoundsSource {
   GLint _aPos = -1, _aUv = -1, _aColor = -1, _uTex = -1;
   Stats _stats;
   bool _ready = false;
+  // The base: the first _baseCount quads drawn into _baseTex, their digest _baseKey.
+  std::vector<uint64_t> _chain, _lastChain;  // per quad, a digest of it and all before it
+  GLuint _baseFbo = 0, _baseTex = 0;
+  int _baseW = 0, _baseH = 0;
+  size_t _baseCount = 0;
+  uint64_t _baseKey = 0;
+  int _sinceBase = kBaseGap;  // frames since the base was last drawn
 };
 
 }  // namespace eng
