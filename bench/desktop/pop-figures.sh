@@ -200,7 +200,9 @@ for run in $(seq 1 "$runs"); do
     n0=$(cpu_ns "$GAME_PID") t0=$(now_ns)
     sleep "$idle_span"
     n1=$(cpu_ns "$GAME_PID") t1=$(now_ns)
-    add "$b" idle "$(awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN {printf "%.4f", 100 * n / t}')"
+    # A thread that ends takes its count with it: never below nothing.
+    add "$b" idle "$(awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN {
+      printf "%.4f", n > 0 ? 100 * n / t : 0 }')"
     finish
 
     if [ "$b" -ge "$nb" ]; then
