@@ -202,7 +202,7 @@ for run in $(seq 1 "$runs"); do
     n1=$(cpu_ns "$GAME_PID") t1=$(now_ns)
     # A thread that ends takes its count with it: never below nothing.
     add "$b" idle "$(awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN {
-      printf "%.4f", n > 0 ? 100 * n / t : 0 }')"
+      printf "%.4f", (n > 0 ? 100 * n / t : 0) }')"
     finish
 
     if [ "$b" -ge "$nb" ]; then
