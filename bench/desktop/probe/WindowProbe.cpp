@@ -10,7 +10,8 @@
 // `grab` writes the window's pixels to stdout as a binary PPM. `first-paint` starts COMMAND
 // (in the background; it keeps running) and prints `first_paint_ms=... window=... pid=...`:
 // the start to the first drawing the server reports on the first top-level window mapped
-// after it, with that window and the command's process.
+// after it that leaves more than one colour in it (the server's fill of a new window is no
+// paint), with that window and the command's process.
 // `at` prints the colour of each of those pixels (hex RGB, one line), to tell which parts of
 // the picture a click changed.
 // X Y are window pixels from the top-left. `watch` clicks at X Y (when given) and watches for
@@ -97,6 +98,23 @@ struct Mirror {
   }
 };
 
+// True when the window shows more than one colour (sampled every 8 pixels).
+bool Painted(Display* dpy, Window win) {
+  XWindowAttributes wa{};
+  if (!XGetWindowAttributes(dpy, win, &wa) || wa.width <= 0 || wa.height <= 0) return false;
+  XImage* img = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(wa.width),
+                          static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+  if (!img) return false;
+  const unsigned long first = XGetPixel(img, 0, 0) & 0xFFFFFF;
+  bool more = false;
+  for (int y = 0; y < wa.height && !more; y += 8) {
+    for (int x = 0; x < wa.width && !more; x += 8)
+      more = (XGetPixel(img, x, y) & 0xFFFFFF) != first;
+  }
+  XDestroyImage(img);
+  return more;
+}
+
 struct Box {
   int x0, y0, x1, y1;
 };
@@ -161,6 +179,10 @@ int main(int argc, char** argv) {
         XSync(dpy, False);
       } else if (shown && e.type == damageEvent + XDamageNotify &&
                  reinterpret_cast<XDamageNotifyEvent*>(&e)->drawable == shown) {
+        // The server's own fill of a newly mapped window is damage too: a paint is a picture
+        // of more than one colour.
+        XDamageSubtract(dpy, damage, 0, 0);
+        if (!Painted(dpy, shown)) continue;
         std::printf("first_paint_ms=%.1f window=%lu pid=%d\n", (Now() - t0) * 1000, shown,
                     static_cast<int>(pid));
         XDamageDestroy(dpy, damage);
