@@ -33,8 +33,9 @@ probe=${builds[0]}/bench/bp_window_probe
 [ -x "$probe" ] || { echo "pop-figures: no $probe: build first" >&2; exit 1; }
 runs=${RUNS:-5} settle=${SETTLE:-8}
 # The idle span: from idle_from s after start, idle_span s long. With the hint's switch on (as
-# it starts), a board left alone pulses the hint about 13 s after start: the span holds it.
-idle_from=${IDLE_FROM:-9} idle_span=${IDLE_SPAN:-10}
+# it starts), a board left alone pulses the hint about 18 s after start (12 s after its lay-out
+# and opening are over), for 3.6 s: the span holds it.
+idle_from=${IDLE_FROM:-15} idle_span=${IDLE_SPAN:-10}
 nb=${#builds[@]}
 columns=("${builds[@]}" "${peers[@]}")
 
