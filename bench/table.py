@@ -195,25 +195,41 @@ rows("desktop", "desktop",
      ("  of it anonymous", "anon_start_mb", dict(unit="MB")),
      ("  of it mapped files (GL driver, fonts, code)", "file_start_mb", dict(unit="MB")),
      ("resident memory once idle", "rss_later_mb", dict(unit="MB")),
-     ("anonymous memory, board laid out", "pop_anon",
-      dict(unit="MB", valid=positive, goal=at_most(20, "MB", "#13"))),
      ("busy frame: build and submit (CPU)", gb("BM_BusyFrameBuildAndSubmit", "cpu_time"),
       dict(unit="ms", digits=3, scale=MS, goal=at_most(1, "ms"))),
      ("busy frame: drawn to the end (software GL)", gb("BM_BusyFrameDrawnToTheEnd"),
       dict(unit="ms", digits=3, scale=MS)))
 rows("desktop: a pop in the window", "desktop",
-     ("whole-process CPU per 5-block pop", "pop_cpu",
+     ("game + display-server CPU per 5-block pop", "pop_both",
+      dict(unit="ms", digits=0, valid=positive, goal=at_most(60, "ms", "#24: 3x Klickety"))),
+     ("  whole-process CPU (all threads)", "pop_cpu",
       dict(unit="ms", digits=0, valid=positive, goal=at_most(130, "ms", "#13"))),
-     ("  of it, the rasterizer's threads", "pop_raster", dict(unit="ms", digits=0)),
      ("  of it, the game thread", "pop_game",
       dict(unit="ms", digits=0, valid=positive, goal=at_most(40, "ms", "#13"))),
-     ("display server CPU per 5-block pop", "pop_server", dict(unit="ms", digits=0)),
+     ("  of it, the rasterizer's threads", "pop_raster", dict(unit="ms", digits=0)),
+     ("  display server", "pop_server", dict(unit="ms", digits=0)),
+     ("game + display-server CPU per pop at 1080 x 1920", "pop_both2",
+      dict(unit="ms", digits=0, valid=positive, goal=at_most(150, "ms", "#24"))),
+     ("frames (X server's drawings) per 5-block pop", "pop_frames",
+      dict(digits=0, valid=positive)),
      ("pixels redrawn per 5-block pop", "pop_redrawn",
-      dict(unit="Mpx", digits=2, valid=positive, goal=at_most(6, "Mpx", "#13"))),
-     ("pixels changed per 5-block pop", "pop_changed",
+      dict(unit="Mpx", digits=2, valid=positive, goal=at_most(1, "Mpx", "#24"))),
+     ("rasterizer time per redrawn Mpx", "pop_perpx",
+      dict(unit="ms", digits=1, valid=positive, goal=at_most(12, "ms", "#24: one layer"))),
+     ("pixels the pop changes, each counted once", "pop_touched",
+      dict(unit="kpx", digits=0, valid=positive)),
+     ("pixels changed, summed over the pop's frames", "pop_changed",
       dict(unit="Mpx", digits=2, valid=positive)),
      ("animation length of a 5-block pop", "pop_length",
       dict(unit="s", digits=2, valid=positive, goal=note("as designed", "#13"))),
+     ("idle CPU over 10 s, nothing touched, hint on", "pop_idle",
+      dict(unit="%", digits=3, goal=at_most(0.1, "%", "#24"))),
+     ("anonymous memory, first launch", "pop_anon1",
+      dict(unit="MB", valid=positive, goal=at_most(18.8, "MB", "#24: Klickety's"))),
+     ("anonymous memory, later launch", "pop_anon",
+      dict(unit="MB", valid=positive, goal=at_most(18.8, "MB", "#24"))),
+     ("start -> first paint (first drawing of 2+ colours)", "pop_first",
+      dict(unit="ms", digits=0, valid=positive, goal=at_most(67, "ms", "#24"))),
      ("click -> first changed pixel, selecting tap", "pop_tapsel",
       dict(unit="ms", goal=at_most(10, "ms", "#13"))),
      ("click -> first changed pixel, popping tap", "pop_tappop",
@@ -222,6 +238,25 @@ rows("desktop: a pop in the window", "desktop",
       dict(digits=0, valid=positive, goal=about(215, "", "#13"))),
      ("animation length of a 10-block pop", "pop_length10",
       dict(unit="s", digits=2, valid=positive, goal=about(3.6, "s", "#13"))))
+
+# The two desktop peers, when installed, measured by the same script in the same rounds
+# (their figures, without goals: the goals above are set against them).
+PEER_ROWS = [
+    ("game + display-server CPU per pop", "both", dict(unit="ms", digits=1)),
+    ("  of it, the rasterizer's threads", "raster", dict(unit="ms", digits=1)),
+    ("frames per pop", "frames", dict(digits=0)),
+    ("animation length of a pop", "length", dict(unit="s", digits=2)),
+    ("pixels redrawn per pop", "redrawn", dict(unit="Mpx", digits=2)),
+    ("pixels the pop changes, each counted once", "touched", dict(unit="kpx", digits=0)),
+    ("idle CPU over 10 s, nothing touched", "idle", dict(unit="%", digits=3)),
+    ("anonymous memory, first launch", "anon1", dict(unit="MB")),
+    ("anonymous memory, later launch", "anon", dict(unit="MB")),
+    ("start -> first paint", "first", dict(unit="ms", digits=0)),
+]
+PEERS = (("klickety", "Klickety"), ("swellfoop", "Swell Foop"))
+for peer, title in PEERS:
+    rows(f"desktop: {title}, the same pop (installed peer)", "desktop",
+         *((label, f"{peer}_{key}", opts) for label, key, opts in PEER_ROWS))
 
 # "Steady play holds 60 frames per second": the median interval is one refresh (with the
 # timer's jitter), and fewer than one frame in twenty waits a whole refresh longer.
@@ -425,9 +460,9 @@ def step_desktop(step, opts):
     if "pop_runs" in step.values:
         n = step.values["pop_runs"]
         step.notes["pop_cpu"] = f"medians of {runs(n)}"
-        # The launches share a data folder: the first compiles the GL programs and keeps
-        # them there, the later ones load them and hold less memory.
-        step.notes["pop_anon"] = "later launches" if n >= 2 else "first launch"
+        # Each round's first launch has a fresh data folder: it compiles the GL programs and
+        # keeps them there; the later ones load them.
+        step.notes["pop_anon1"] = "fresh data folder"
 
 
 WEB_LINES = [
@@ -540,7 +575,9 @@ def check(opts):
     for r in ROWS:
         if r.step != "desktop" or isinstance(r.key, tuple):
             continue
-        pop = r.key.startswith("pop_") and re.search(rf'^row "[^"]*" {r.key[4:]} ', scripts, re.M)
+        prefix = next((p for p in ["pop"] + [q for q, _ in PEERS] if r.key.startswith(p + "_")),
+                      None)
+        pop = prefix and re.search(rf'^row "[^"]*" {r.key[len(prefix) + 1:]} ', scripts, re.M)
         if not pop and not re.search(rf"^figure {r.key} ", scripts, re.M):
             lost.append(f"bench/desktop writes no figure {r.key} ({r.figure})")
     web = os.path.join(opts.web_root, "bench", "web", "figures.mjs")

@@ -61,7 +61,8 @@ eng::Routine Hint::routineForHintPulse(eng::Handle<eng::GameObject> root) {
   const double start = eng::Time::time();
   const float length = kPulses * kBreathSeconds;
   while (true) {
-    co_await eng::NextFrame{};
+    // A slow breath needs few pictures: between them the loop sleeps.
+    co_await eng::WaitSeconds{kBreathSeconds / kPicturesPerBreath};
     eng::GameObject* r = root.get();
     if (!r) co_return;
     const float t = static_cast<float>(eng::Time::time() - start);

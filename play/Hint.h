@@ -26,6 +26,7 @@ class Hint : public eng::Behaviour {
   static constexpr int kPulses = 3;
   static constexpr float kBreathSeconds = 1.2f;
   static constexpr float kPeakAlpha = 0.85f;
+  static constexpr int kPicturesPerBreath = 12;  // the glow's steps, drawn at their own times
 
   // The picture drawn over each hinted block (the scene's).
   const eng::Sprite* glowSprite = nullptr;

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 if [ -z "${BP_BENCH_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env BP_BENCH_DISPLAY=1 "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1280x2048x24" env BP_BENCH_DISPLAY=1 "$0" "$build"
 fi
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
   startup_runs=5 idle_span=5 pop_runs=1 min_time=0.1

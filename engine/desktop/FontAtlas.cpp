@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/desktop/FontFile.h"
@@ -268,6 +270,34 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp, int size, bool bold) {
 float FontAtlas::Layout(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
                         bool bold, std::vector<Placed>& out) {
   _uncached.clear();
+  uint64_t key = std::hash<std::string_view>{}(utf8);
+  for (const float f : {pixelSize, boxWidth}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    key = (key ^ bits) * 0x100000001b3ull;
+  }
+  key ^= (static_cast<uint64_t>(align) << 1 | static_cast<uint64_t>(bold)) << 56;
+  const auto kept = _kept.find(key);
+  if (kept != _kept.end()) {
+    const Kept& k = kept->second;
+    if (k.generation == _atlas.generation() && k.text == utf8 && k.pixelSize == pixelSize &&
+        k.boxWidth == boxWidth && k.align == align && k.bold == bold) {
+      out = k.placed;
+      return k.scale;
+    }
+  }
+  const float scale = LayoutWhole(utf8, pixelSize, boxWidth, align, bold, out);
+  // A layout with glyphs that found no room is not kept: they live until the next layout.
+  if (_uncached.empty() && std::isfinite(pixelSize) && std::isfinite(boxWidth)) {
+    if (_kept.size() >= kMaxKept) _kept.clear();
+    _kept[key] = {std::string(utf8),   pixelSize, boxWidth, align, bold,
+                  _atlas.generation(), scale,     out};
+  }
+  return scale;
+}
+
+float FontAtlas::LayoutWhole(std::string_view utf8, float pixelSize, float boxWidth,
+                             TextAlign align, bool bold, std::vector<Placed>& out) {
   // The glyph pages recycled half-way free the glyphs placed before: once more, with the
   // pages holding this text's glyphs only.
   for (int attempt = 0; attempt < 2; ++attempt) {

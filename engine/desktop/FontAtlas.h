@@ -55,7 +55,8 @@ class FontAtlas {
   // Lays out `utf8` at `pixelSize` (line height in pixels) centred vertically on the box and
   // aligned horizontally in its `boxWidth` (words wrap onto new lines past it; 0: no wrap).
   // Returns the scale to draw the glyphs at: they are rasterised at whole pixel sizes up to a
-  // limit and scaled from there.
+  // limit and scaled from there. A label asked again with the same text and size is answered
+  // from the layout kept for it, until the glyph pages are recycled.
   float Layout(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align, bool bold,
                std::vector<Placed>& out);
 
@@ -71,6 +72,8 @@ class FontAtlas {
   Glyph MakeBox(int size);
   float EmPixels(int size) const;
   void Load(int slot, const std::string& path);
+  float LayoutWhole(std::string_view utf8, float pixelSize, float boxWidth, TextAlign align,
+                    bool bold, std::vector<Placed>& out);
   // nullopt when the glyph pages were recycled on the way (only while `_recycle`).
   std::optional<float> LayoutOnce(std::string_view utf8, float pixelSize, float boxWidth,
                                   TextAlign align, bool bold, std::vector<Placed>& out);
@@ -82,6 +85,19 @@ class FontAtlas {
   bool _overflowed = false;
   bool _recycle = true;         // a full atlas is cleared for the glyph that did not fit
   std::deque<Glyph> _uncached;  // glyphs of the last layout that found no room
+
+  // The layouts of the labels drawn lately, by a digest of what was asked.
+  struct Kept {
+    std::string text;
+    float pixelSize, boxWidth;
+    TextAlign align;
+    bool bold;
+    uint32_t generation;  // of the pages its glyphs are on
+    float scale;
+    std::vector<Placed> placed;
+  };
+  static constexpr size_t kMaxKept = 512;  // then all are dropped, and the labels in use kept anew
+  std::unordered_map<uint64_t, Kept> _kept;
 };
 
 }  // namespace eng

@@ -119,6 +119,7 @@ GlRenderer::~GlRenderer() {
   drop(_spritePages);
   drop(_glyphPages);
   drop(_ownTextures);
+  DropBase();
   glDeleteBuffers(1, &_vbo);
   glDeleteBuffers(1, &_ibo);
   glDeleteProgram(_program);
@@ -284,6 +285,25 @@ const GlRenderer::SpriteTex& GlRenderer::TextureFor(const Sprite* sprite) {
   sprite->ReleasePixels();
   t.opaque = !px.empty();
   for (size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
+  if (!t.opaque && w > 0 && h > 0 && px.size() == static_cast<size_t>(w) * h * 4) {
+    // The box of the covered pixels, one more all round for the linear filter's reach.
+    int bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (px[(static_cast<size_t>(y) * w + x) * 4 + 3] == 0) continue;
+        bx0 = std::min(bx0, x);
+        by0 = std::min(by0, y);
+        bx1 = std::max(bx1, x + 1);
+        by1 = std::max(by1, y + 1);
+      }
+    }
+    if (bx1 <= bx0) bx0 = by0 = bx1 = by1 = 0;  // nothing covered
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    t.vx0 = static_cast<float>(std::max(bx0 - 1, 0)) / fw;
+    t.vy0 = static_cast<float>(std::max(by0 - 1, 0)) / fh;
+    t.vx1 = static_cast<float>(std::min(bx1 + 1, w)) / fw;
+    t.vy1 = static_cast<float>(std::min(by1 + 1, h)) / fh;
+  }
   std::optional<TextureAtlas::Region> r;
   if (w <= kOwnTextureAbove && h <= kOwnTextureAbove) r = _spriteAtlas.Allocate(w, h, 1);
   if (r) {
@@ -336,6 +356,26 @@ void GlRenderer::Quad(uint32_t texture, bool blend, float x0, float y0, float x1
   _vertices.push_back({nx1, ny0, u1, v0, rgba});
   _vertices.push_back({nx1, ny1, u1, v1, rgba});
   _vertices.push_back({nx0, ny1, u0, v1, rgba});
+  // Its digest with all quads before it: equal digests, equal leading runs.
+  uint64_t h = _chain.empty() ? 0x84222325cbf29ce4ull : _chain.back();
+  auto word = [&h](uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+  };
+  for (size_t i = _vertices.size() - 4; i < _vertices.size(); ++i) {
+    const Vertex& v = _vertices[i];
+    uint32_t b[5];
+    std::memcpy(b, &v.x, 4);
+    std::memcpy(b + 1, &v.y, 4);
+    std::memcpy(b + 2, &v.u, 4);
+    std::memcpy(b + 3, &v.v, 4);
+    b[4] = v.rgba;
+    word(uint64_t{b[0]} << 32 | b[1]);
+    word(uint64_t{b[2]} << 32 | b[3]);
+    word(b[4]);
+  }
+  word(uint64_t{texture} << 1 | (blend ? 1u : 0u));
+  _chain.push_back(h);
 }
 
 void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy) {
@@ -364,6 +404,7 @@ void GlRenderer::AddText(const DrawItem& item, float ppu, float cx, float cy) {
 void GlRenderer::Build(const DrawList& list) {
   _vertices.clear();
   _quads.clear();
+  _chain.clear();
   const int w = list.screenWidth, h = list.screenHeight;
   if (w <= 0 || h <= 0) return;
   const float ppu = list.PixelsPerUnit();
@@ -409,27 +450,7 @@ void GlRenderer::Build(const DrawList& list) {
       continue;
     }
     float x0, y0, x1, y1;  // screen pixels
-    if (it.kind == DrawItem::Kind::Gui) {
-      x0 = it.center.x - it.size.x * 0.5f;
-      y0 = it.center.y - it.size.y * 0.5f;
-      x1 = x0 + it.size.x;
-      y1 = y0 + it.size.y;
-    } else {
-      if (!world) continue;
-      const Vec2 c = list.ToScreen(it.center, ppu);
-      x0 = c.x - it.size.x * 0.5f * ppu;
-      y0 = c.y - it.size.y * 0.5f * ppu;
-      x1 = c.x + it.size.x * 0.5f * ppu;
-      y1 = c.y + it.size.y * 0.5f * ppu;
-    }
-    if (it.kind != DrawItem::Kind::Particle && it.sprite) {
-      // Whole-pixel corners keep pictures drawn near their own size sharp.
-      const float sw = x1 - x0, sh = y1 - y0;
-      x0 = std::round(x0);
-      y0 = std::round(y0);
-      x1 = x0 + sw;
-      y1 = y0 + sh;
-    }
+    if (!QuadBox(list, it, ppu, x0, y0, x1, y1)) continue;
     if (!(x1 > 0 && y1 > 0 && x0 < w && y0 < h) || !(it.color.a > 0)) continue;
     if (!paintable(it.sprite)) continue;
     const SpriteTex& t = TextureFor(it.sprite);
@@ -439,6 +460,75 @@ void GlRenderer::Build(const DrawList& list) {
     const bool blend = !(t.opaque && it.color.a >= 1.0f);
     Quad(key, blend, x0, y0, x1, y1, t.u0, t.v0, t.u1, t.v1, Premultiplied(it.color));
   }
+}
+
+bool GlRenderer::QuadBox(const DrawList& list, const DrawItem& it, float ppu, float& x0, float& y0,
+                         float& x1, float& y1) {
+  if (it.kind == DrawItem::Kind::Gui) {
+    x0 = it.center.x - it.size.x * 0.5f;
+    y0 = it.center.y - it.size.y * 0.5f;
+    x1 = x0 + it.size.x;
+    y1 = y0 + it.size.y;
+  } else {
+    if (!(ppu > 0)) return false;
+    const Vec2 c = list.ToScreen(it.center, ppu);
+    x0 = c.x - it.size.x * 0.5f * ppu;
+    y0 = c.y - it.size.y * 0.5f * ppu;
+    x1 = c.x + it.size.x * 0.5f * ppu;
+    y1 = c.y + it.size.y * 0.5f * ppu;
+  }
+  if (it.kind != DrawItem::Kind::Particle && it.sprite) {
+    // Whole-pixel corners keep pictures drawn near their own size sharp.
+    const float sw = x1 - x0, sh = y1 - y0;
+    x0 = std::round(x0);
+    y0 = std::round(y0);
+    x1 = x0 + sw;
+    y1 = y0 + sh;
+  }
+  return true;
+}
+
+bool GlRenderer::ItemBounds(const DrawList& list, const DrawItem& it, float ppu, PixelRect& out) {
+  out = {};
+  if (!(it.color.a > 0)) return true;
+  if (it.kind == DrawItem::Kind::Text) {
+    if (!(ppu > 0) || !it.text || it.text->empty()) return true;
+    if (!_fonts) _fonts = std::make_unique<FontAtlas>();
+    // The same lay-out as AddText's (kept by the font atlas, so asked twice it costs a look-up).
+    const Vec2 c = list.ToScreen(it.center, ppu);
+    const float scale =
+        _fonts->Layout(*it.text, it.fontSize * ppu, it.size.x * ppu, it.align, it.bold, _placed);
+    const bool exact = scale == 1.0f;
+    float bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+    for (const FontAtlas::Placed& p : _placed) {
+      const TextureAtlas::Region& r = p.glyph->region;
+      float x0 = c.x + p.x, y0 = c.y + p.y;
+      if (exact) {
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+      }
+      bx0 = std::min(bx0, x0);
+      by0 = std::min(by0, y0);
+      bx1 = std::max(bx1, x0 + r.w * scale);
+      by1 = std::max(by1, y0 + r.h * scale);
+    }
+    if (bx1 > bx0) out = DamageTracker::Cover(bx0, by0, bx1, by1);
+    return true;
+  }
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!QuadBox(list, it, ppu, x0, y0, x1, y1)) return true;
+  if (it.sprite) {
+    const auto found = _sprites.find(it.sprite->id());
+    if (found == _sprites.end()) return false;  // not seen yet: its pixels are not known
+    const SpriteTex& t = found->second;
+    const float w = x1 - x0, h = y1 - y0;
+    const float vx0 = x0 + w * t.vx0, vx1 = x0 + w * t.vx1;
+    const float vy0 = y0 + h * t.vy0, vy1 = y0 + h * t.vy1;
+    if (!(vx1 > vx0 && vy1 > vy0) && w > 0 && h > 0) return true;  // nothing covered
+    x0 = vx0, x1 = vx1, y0 = vy0, y1 = vy1;
+  }
+  out = DamageTracker::Cover(x0, y0, x1, y1);
+  return true;
 }
 
 GLuint GlRenderer::Resolve(uint32_t key) const {
@@ -454,17 +544,21 @@ GLuint GlRenderer::Resolve(uint32_t key) const {
 }
 
 void GlRenderer::Render(const DrawList& list) {
-  Render(list, {PixelRect{0, 0, list.screenWidth, list.screenHeight}});
+  Render(list, {PixelRect{0, 0, list.screenWidth, list.screenHeight}}, false);
 }
 
-void GlRenderer::PlanPass(const PixelRect& rect) {
+void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repaint) {
+  Render(list, repaint, true);
+}
+
+void GlRenderer::PlanPass(const PixelRect& rect, size_t end, bool base) {
   // Under an opaque quad that covers the whole rectangle nothing shows: start there, and
   // the clear is not needed either.
   size_t first = 0;
   bool clear = true;
   const auto x0 = static_cast<float>(rect.x), y0 = static_cast<float>(rect.y);
   const auto x1 = static_cast<float>(rect.right()), y1 = static_cast<float>(rect.top());
-  for (size_t q = _quads.size(); q-- > 0;) {
+  for (size_t q = end; q-- > 0;) {
     const QuadInfo& i = _quads[q];
     if (!i.blend && i.x0 <= x0 && i.y0 <= y0 && i.x1 >= x1 && i.y1 >= y1) {
       first = q;
@@ -473,7 +567,19 @@ void GlRenderer::PlanPass(const PixelRect& rect) {
     }
   }
   Pass pass{rect, clear, static_cast<int>(_batches.size()), 0};
-  for (size_t q = first; q < _quads.size(); ++q) {
+  if (base && first < _baseCount) {
+    // The base's pixels are what those quads drew over the clear: copied, they need neither.
+    pass.clear = false;
+    first = _baseCount;
+    const int at = static_cast<int>(_drawn.size() / 4);
+    _batches.push_back({_baseTex, false, at, 1});
+    _drawn.push_back({-1, -1, 0, 0, 0xFFFFFFFFu});
+    _drawn.push_back({1, -1, 1, 0, 0xFFFFFFFFu});
+    _drawn.push_back({1, 1, 1, 1, 0xFFFFFFFFu});
+    _drawn.push_back({-1, 1, 0, 1, 0xFFFFFFFFu});
+    _stats.baseQuads = static_cast<int>(_baseCount);
+  }
+  for (size_t q = first; q < end; ++q) {
     const QuadInfo& i = _quads[q];
     if (!(i.x0 < x1 && i.x1 > x0 && i.y0 < y1 && i.y1 > y0)) continue;
     const int at = static_cast<int>(_drawn.size() / 4);
@@ -489,7 +595,80 @@ void GlRenderer::PlanPass(const PixelRect& rect) {
   _passes.push_back(pass);
 }
 
-void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repaint) {
+void GlRenderer::DropBase() {
+  if (_baseFbo) glDeleteFramebuffers(1, &_baseFbo);
+  if (_baseTex) glDeleteTextures(1, &_baseTex);
+  _baseFbo = _baseTex = 0;
+  _baseW = _baseH = 0;
+  _baseCount = 0;
+}
+
+void GlRenderer::UpdateBase(const DrawList& list) {
+  const int w = list.screenWidth, h = list.screenHeight;
+  const size_t n = _quads.size();
+  size_t stable = 0;  // leading quads the frame before had too
+  {
+    size_t lo = 0, hi = std::min(n, _lastChain.size());
+    while (lo < hi) {  // the digests chain: equal at k, equal before k
+      const size_t mid = (lo + hi + 1) / 2;
+      if (_chain[mid - 1] == _lastChain[mid - 1]) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    stable = lo;
+  }
+  _lastChain = _chain;
+  ++_sinceBase;
+  const bool matches = _baseCount > 0 && _baseW == w && _baseH == h && _baseCount <= n &&
+                       _chain[_baseCount - 1] == _baseKey;
+  if (matches) return;
+  _baseCount = 0;
+  // Two quads at least, or the copy saves nothing; and not again and again while the bottom
+  // of the list keeps changing.
+  if (stable < 2 || _sinceBase < kBaseGap) return;
+  if (!_baseTex || _baseW != w || _baseH != h) {
+    DropBase();
+    glGenTextures(1, &_baseTex);
+    glBindTexture(GL_TEXTURE_2D, _baseTex);
+    // Nearest: a texel lands on its pixel unchanged.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &_baseFbo);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _baseFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _baseTex, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
+      DropBase();
+      return;
+    }
+    _baseW = w;
+    _baseH = h;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, _baseFbo);
+  _drawn.clear();
+  _batches.clear();
+  _passes.clear();
+  PlanPass({0, 0, w, h}, stable, false);
+  Draw(list);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  _baseCount = stable;
+  _baseKey = _chain[stable - 1];
+  _sinceBase = 0;
+  _stats = {};
+  _stats.baseDrawn = true;
+}
+
+void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repaint, bool useBase) {
   _stats = {};
   const int w = list.screenWidth, h = list.screenHeight;
   if (!_ready || w <= 0 || h <= 0 || repaint.empty()) return;
@@ -498,13 +677,14 @@ void GlRenderer::Render(const DrawList& list, const std::vector<PixelRect>& repa
   if (_fonts) FlushUploads(_fonts->atlas(), _glyphPages, GL_LUMINANCE_ALPHA);
   // A frame without all its pictures is not shown: the target keeps the last whole one.
   if (_incomplete) return;
+  if (useBase) UpdateBase(list);
   _drawn.clear();
   _batches.clear();
   _passes.clear();
   const PixelRect screen{0, 0, w, h};
   for (const PixelRect& r : repaint) {
     const PixelRect clipped = PixelRect::Intersection(r, screen);
-    if (!clipped.empty()) PlanPass(clipped);
+    if (!clipped.empty()) PlanPass(clipped, _quads.size(), useBase && _baseCount > 0);
   }
   Draw(list);
 }

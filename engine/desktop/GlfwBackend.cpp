@@ -107,12 +107,16 @@ void GlfwBackend::OnError(int code, const char* text) {
   if (gOpened) Log::Error("window: GLFW error " + std::to_string(code) + ": " + gLastError);
 }
 
-GlfwBackend::GlfwBackend() : _renderer(std::make_unique<GlRenderer>()) {}
+GlfwBackend::GlfwBackend() : _renderer(std::make_unique<GlRenderer>()) {
+  // The renderer knows what it draws better than any estimate: the damage is what it covers.
+  _damage.SetBoundsSource(_renderer.get());
+}
 
 GlfwBackend::~GlfwBackend() {
   if (_window) {
     glfwMakeContextCurrent(_window);
     _surface.Close();
+    _damage.SetBoundsSource(nullptr);
     _renderer.reset();  // its GL objects go while their context is still current
     glfwDestroyWindow(_window);
   }

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,9 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #define GLFW_EXPOSE_NATIVE_EGL
 #include <GLFW/glfw3native.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include "engine/core/Log.h"
 
@@ -73,6 +77,14 @@ bool SoftwareRenderer() {
   return false;
 }
 
+// Set by the X error handler while a shared segment is attached: the server could not reach it
+// (a display on another machine, a server without the extension's access to it).
+bool gShmFailed = false;
+int OnShmError(Display* /*display*/, XErrorEvent* /*event*/) {
+  gShmFailed = true;
+  return 0;
+}
+
 }  // namespace
 
 const char* PresentModeName(PresentMode mode) {
@@ -105,6 +117,12 @@ struct WindowSurface::Native {
   int depth = 0;
   GC gc = nullptr;
   int swapW = 0, swapH = 0;  // size of the last frame swapped (Preserved)
+  // SharedImage through shared memory: the window's size of pixels the server reads itself,
+  // instead of sending them over the socket.
+  bool shmUsable = false;
+  XShmSegmentInfo segment{};
+  XImage* shared = nullptr;
+  bool serverReading = false;  // a put of the last frame may still be reading the segment
 };
 
 WindowSurface::WindowSurface() : _native(std::make_unique<Native>()) {}
@@ -204,7 +222,98 @@ bool WindowSurface::OpenSharedImage() {
   n.visual = wa.visual;
   n.depth = wa.depth;
   n.gc = XCreateGC(n.display, n.xwindow, 0, nullptr);
-  return n.gc != nullptr;
+  if (!n.gc) return false;
+  n.shmUsable = XShmQueryExtension(n.display) != 0;
+  const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  _readBgra = HasWord(ext, "GL_EXT_read_format_bgra");
+  return true;
+}
+
+bool WindowSurface::MakeShared(int w, int h) {
+  Native& n = *_native;
+  if (n.shared && n.shared->width == w && n.shared->height == h) return true;
+  DropShared();
+  if (!n.shmUsable || w <= 0 || h <= 0) return false;
+  XImage* img =
+      XShmCreateImage(n.display, n.visual, static_cast<unsigned>(n.depth), ZPixmap, nullptr,
+                      &n.segment, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  if (!img) return false;
+  const size_t bytes = static_cast<size_t>(img->bytes_per_line) * static_cast<size_t>(h);
+  // Readable and writable by this user only: the server runs as the same user or as root.
+  n.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (n.segment.shmid < 0) {
+    XDestroyImage(img);
+    n.shmUsable = false;
+    return false;
+  }
+  void* at = shmat(n.segment.shmid, nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    shmctl(n.segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(img);
+    n.shmUsable = false;
+    return false;
+  }
+  n.segment.shmaddr = img->data = static_cast<char*>(at);
+  n.segment.readOnly = True;
+  XSync(n.display, False);
+  gShmFailed = false;
+  XErrorHandler previous = XSetErrorHandler(OnShmError);
+  const bool attached = XShmAttach(n.display, &n.segment) != 0;
+  XSync(n.display, False);
+  XSetErrorHandler(previous);
+  // Gone as soon as both sides let go of it, even if the game is killed.
+  shmctl(n.segment.shmid, IPC_RMID, nullptr);
+  if (!attached || gShmFailed) {
+    shmdt(at);
+    img->data = nullptr;
+    XDestroyImage(img);
+    n.segment = {};
+    n.shmUsable = false;
+    Log::Info("window: the X server cannot share memory with the game; frames go over its socket");
+    return false;
+  }
+  n.shared = img;
+  return true;
+}
+
+void WindowSurface::DropShared() {
+  Native& n = *_native;
+  if (!n.shared) return;
+  XShmDetach(n.display, &n.segment);
+  XSync(n.display, False);
+  shmdt(n.segment.shmaddr);
+  n.shared->data = nullptr;
+  XDestroyImage(n.shared);
+  n.shared = nullptr;
+  n.segment = {};
+  n.serverReading = false;
+}
+
+void WindowSurface::ReadForX(const PixelRect& r, uint8_t* out, size_t stride) {
+  // In bands of a few rows, so that the buffer stays small whatever the rectangle. GL's rows
+  // run bottom to top, X's top to bottom.
+  const size_t row = static_cast<size_t>(r.w) * 4;
+  const int band = std::max(1, kBandPixels / std::max(r.w, 1));
+  _image.resize(static_cast<size_t>(std::min(band, r.h)) * row);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  for (int y = r.y; y < r.top(); y += band) {
+    const int rows = std::min(band, r.top() - y);
+    glReadPixels(r.x, y, r.w, rows, _readBgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
+                 _image.data());
+    for (int k = 0; k < rows; ++k) {
+      const uint8_t* src = &_image[static_cast<size_t>(k) * row];
+      // Row y + k from the bottom is row r.top() - 1 - (y + k) from the rectangle's top.
+      auto* dst =
+          reinterpret_cast<uint32_t*>(out + static_cast<size_t>(r.top() - 1 - y - k) * stride);
+      for (int i = 0; i < r.w; ++i) {
+        uint32_t p = 0;
+        std::memcpy(&p, src + static_cast<size_t>(i) * 4, 4);
+        // Memory order r, g, b, a when read as RGBA; X's word is 0xAARRGGBB, little-endian.
+        if (!_readBgra) p = (p & 0xFF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        dst[i] = p | 0xFF000000u;
+      }
+    }
+  }
 }
 
 bool WindowSurface::BuildBlit() {
@@ -239,6 +348,7 @@ bool WindowSurface::BuildBlit() {
 
 void WindowSurface::Close() {
   DropTarget();
+  DropShared();
   if (_blitProgram) glDeleteProgram(_blitProgram);
   if (_blitBuffer) glDeleteBuffers(1, &_blitBuffer);
   _blitProgram = _blitBuffer = 0;
@@ -334,30 +444,10 @@ int WindowSurface::BeginTarget(int w, int h) {
 void WindowSurface::PutBand(const PixelRect& r) {
   if (r.empty()) return;
   Native& n = *_native;
-  const size_t count = static_cast<size_t>(r.w) * r.h;
-  _image.resize(count * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, _image.data());
-  // GL's rows run bottom to top, X's top to bottom; X wants blue, green, red. Done in place,
-  // swapping rows from both ends, so the band needs no second buffer.
-  const size_t stride = static_cast<size_t>(r.w) * 4;
-  auto convert = [](uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; i += 4) {
-      std::swap(p[i], p[i + 2]);
-      p[i + 3] = 255;
-    }
-  };
-  for (int top = 0, bottom = r.h - 1; top <= bottom; ++top, --bottom) {
-    uint8_t* a = &_image[static_cast<size_t>(top) * stride];
-    uint8_t* b = &_image[static_cast<size_t>(bottom) * stride];
-    convert(a, stride);
-    if (a != b) {
-      convert(b, stride);
-      std::swap_ranges(a, a + stride, b);
-    }
-  }
+  std::vector<uint8_t> band(static_cast<size_t>(r.w) * r.h * 4);
+  ReadForX(r, band.data(), static_cast<size_t>(r.w) * 4);
   XImage* img = XCreateImage(n.display, n.visual, static_cast<unsigned>(n.depth), ZPixmap, 0,
-                             reinterpret_cast<char*>(_image.data()), static_cast<unsigned>(r.w),
+                             reinterpret_cast<char*>(band.data()), static_cast<unsigned>(r.w),
                              static_cast<unsigned>(r.h), 32, 0);
   if (!img) return;
   XPutImage(n.display, n.xwindow, n.gc, img, 0, 0, r.x, _h - r.top(), static_cast<unsigned>(r.w),
@@ -388,12 +478,29 @@ void WindowSurface::Present(const std::vector<PixelRect>& changed, bool whole) {
       _fresh = false;
       const PixelRect all{0, 0, _w, _h};
       const std::vector<PixelRect> one{all};
+      const bool shared = MakeShared(_w, _h);
+      // The server reads the segment when it gets to the put: the last frame's must be done
+      // before this one writes over it.
+      if (shared && n.serverReading) XSync(n.display, False);
       for (const PixelRect& c : whole ? one : changed) {
         const PixelRect r = PixelRect::Intersection(c, all);
-        // In bands of a few rows, so that the buffers stay small whatever the rectangle.
-        const int band = std::max(1, kBandPixels / std::max(r.w, 1));
-        for (int y = r.y; y < r.top(); y += band)
-          PutBand({r.x, y, r.w, std::min(band, r.top() - y)});
+        if (r.empty()) continue;
+        if (!shared) {
+          // Over the socket, in bands of a few rows, so that the buffers stay small.
+          const int band = std::max(1, kBandPixels / std::max(r.w, 1));
+          for (int y = r.y; y < r.top(); y += band)
+            PutBand({r.x, y, r.w, std::min(band, r.top() - y)});
+          continue;
+        }
+        const auto stride = static_cast<size_t>(n.shared->bytes_per_line);
+        const int top = _h - r.top();  // X's rows from the top
+        ReadForX(r,
+                 reinterpret_cast<uint8_t*>(n.shared->data) + static_cast<size_t>(top) * stride +
+                     static_cast<size_t>(r.x) * 4,
+                 stride);
+        XShmPutImage(n.display, n.xwindow, n.gc, n.shared, r.x, top, r.x, top,
+                     static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), False);
+        n.serverReading = true;
       }
       XFlush(n.display);
       return;

@@ -59,6 +59,11 @@ class WindowSurface {
   bool BuildBlit();
   void Blit();
   void PutBand(const PixelRect& r);
+  bool MakeShared(int w, int h);
+  void DropShared();
+  // Reads rectangle `r` of the frame into `out` as X wants it: rows top to bottom, 32-bit
+  // words of blue, green, red, unused, `stride` bytes apart.
+  void ReadForX(const PixelRect& r, uint8_t* out, size_t stride);
 
   GLFWwindow* _window = nullptr;
   PresentMode _mode = PresentMode::Full;
@@ -72,6 +77,7 @@ class WindowSurface {
   GLuint _blitProgram = 0, _blitBuffer = 0;
   GLint _blitPos = -1, _blitTex = -1;
   std::vector<uint8_t> _image;  // SharedImage: a band read back and converted for X
+  bool _readBgra = false;       // the GL reads pixels in X's byte order itself
 };
 
 }  // namespace eng

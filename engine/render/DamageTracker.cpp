@@ -36,20 +36,6 @@ uint64_t HashBytes(uint64_t h, const std::string& s) {
   return Mix(h, tail);
 }
 
-// Whole pixels around a float box, one more on each side for the renderer's rounding of
-// picture corners to whole pixels.
-PixelRect Around(float x0, float y0, float x1, float y1) {
-  if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return {};
-  if (x1 < x0) std::swap(x0, x1);
-  if (y1 < y0) std::swap(y0, y1);
-  // Far outside any screen is as good as at its edge: clipping keeps what can be seen.
-  static constexpr float kFar = 1 << 28;
-  auto whole = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
-  const int ix0 = whole(std::floor(x0)) - 1, iy0 = whole(std::floor(y0)) - 1;
-  const int ix1 = whole(std::ceil(x1)) + 1, iy1 = whole(std::ceil(y1)) + 1;
-  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
-}
-
 // Upper bounds of a text's extent without its font: no glyph of the game's fonts advances
 // more than kMaxAdvance line heights or reaches further than kMaxReach line heights above or
 // below its line, and lines break only at newlines and, past the box's width, at spaces.
@@ -91,11 +77,23 @@ int64_t Waste(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
+PixelRect DamageTracker::Cover(float x0, float y0, float x1, float y1) {
+  if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return {};
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  // Far outside any screen is as good as at its edge: clipping keeps what can be seen.
+  static constexpr float kFar = 1 << 28;
+  auto whole = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+  const int ix0 = whole(std::floor(x0)) - 1, iy0 = whole(std::floor(y0)) - 1;
+  const int ix1 = whole(std::ceil(x1)) + 1, iy1 = whole(std::ceil(y1)) + 1;
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
 PixelRect DamageTracker::ItemBounds(const DrawList& list, const DrawItem& it, float ppu) {
   if (!(it.color.a > 0)) return {};
   if (it.kind == DrawItem::Kind::Gui) {
     const float x0 = it.center.x - it.size.x * 0.5f, y0 = it.center.y - it.size.y * 0.5f;
-    return Around(x0, y0, x0 + it.size.x, y0 + it.size.y);
+    return Cover(x0, y0, x0 + it.size.x, y0 + it.size.y);
   }
   if (!(ppu > 0)) return {};
   const Vec2 c = list.ToScreen(it.center, ppu);
@@ -117,9 +115,9 @@ PixelRect DamageTracker::ItemBounds(const DrawList& list, const DrawItem& it, fl
     // Glyph bitmaps reach a little past their advance, carry a pixel of border and land on
     // whole pixels.
     const float side = 2 + kMaxOverhang * px;
-    return Around(x0 - side, c.y - height * 0.5f - 2, x1 + side, c.y + height * 0.5f + 2);
+    return Cover(x0 - side, c.y - height * 0.5f - 2, x1 + side, c.y + height * 0.5f + 2);
   }
-  return Around(c.x - hx, c.y - hy, c.x + hx, c.y + hy);
+  return Cover(c.x - hx, c.y - hy, c.x + hx, c.y + hy);
 }
 
 void DamageTracker::Collect(const DrawList& list, std::vector<Entry>& out) const {
@@ -127,7 +125,11 @@ void DamageTracker::Collect(const DrawList& list, std::vector<Entry>& out) const
   const float ppu = list.PixelsPerUnit();
   const PixelRect screen{0, 0, list.screenWidth, list.screenHeight};
   for (const DrawItem& it : list.items) {
-    const PixelRect box = PixelRect::Intersection(ItemBounds(list, it, ppu), screen);
+    PixelRect box;
+    if (!(it.color.a > 0) || !_source || !_source->ItemBounds(list, it, ppu, box)) {
+      box = ItemBounds(list, it, ppu);
+    }
+    box = PixelRect::Intersection(box, screen);
     if (box.empty()) continue;
     uint64_t k = Mix(0x243f6a8885a308d3ull, (uint64_t{it.sprite ? it.sprite->id() : 0} << 8) |
                                                 static_cast<uint64_t>(it.kind));
@@ -230,9 +232,11 @@ void DamageTracker::AddRect(std::vector<PixelRect>& rects, PixelRect r) {
       const PixelRect& o = rects[i];
       if (o.Contains(r)) return;
       const int64_t waste = Waste(o, r);
-      // Worth a merge when the rectangles overlap, or the union adds little area: a pass of
-      // its own costs the renderer more than a few hundred extra pixels.
-      if (r.Contains(o) || waste <= std::max<int64_t>(2048, PixelRect::Union(o, r).area() / 8)) {
+      // Worth a merge when the union adds little area: a pass of its own costs the renderer
+      // and the window system about what a few hundred pixels cost (bench/desktop measures
+      // both). A share of the union is not the measure: scattered sparks would grow into one
+      // rectangle over all of them.
+      if (r.Contains(o) || waste <= kMergeWaste) {
         r = PixelRect::Union(o, r);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
         merged = true;

@@ -8,6 +8,18 @@
 
 namespace eng {
 
+// What a renderer knows of the pixels it draws for an item: the glyphs a text really lays out,
+// the visible part of a picture. Better than the estimate of DamageTracker::ItemBounds, which
+// knows neither fonts nor pixels.
+class ItemBoundsSource {
+ public:
+  virtual ~ItemBoundsSource() = default;
+  // True with `out` a box holding every pixel the renderer draws for `item` (empty: none);
+  // false when it cannot tell, and the estimate is used.
+  virtual bool ItemBounds(const DrawList& list, const DrawItem& item, float ppu,
+                          PixelRect& out) = 0;
+};
+
 // Works out from the draw lists alone which screen rectangles a frame changes, so that a
 // backend repaints only those. An item that moved, appeared, disappeared or changed its
 // picture, tint, text or place in the order damages its old and its new box; a change of
@@ -15,12 +27,15 @@ namespace eng {
 // frames, for buffers that hold an older picture than the last one.
 class DamageTracker {
  public:
-  static constexpr int kMaxRects = 12;  // more get merged: each costs the renderer a pass
-  static constexpr int kHistory = 4;    // frames of damage kept (buffer ages 1..4)
+  static constexpr int kMaxRects = 24;         // more get merged: each costs the renderer a pass
+  static constexpr int64_t kMergeWaste = 512;  // pixels a merge may add that did not change
+  static constexpr int kHistory = 4;           // frames of damage kept (buffer ages 1..4)
 
   // Compares `list` with the list of the last call and records what changed. Call it once
   // for every frame that is drawn.
   void Track(const DrawList& list);
+  // Where the boxes of items come from (none: the estimate of ItemBounds). Not owned.
+  void SetBoundsSource(ItemBoundsSource* source) { _source = source; }
   // The next frame tracked changes everything (a resize, an exposed or lost window).
   void Invalidate() { _valid = false; }
 
@@ -39,6 +54,9 @@ class DamageTracker {
   static void AddRect(std::vector<PixelRect>& rects, PixelRect r);
   // A box sure to hold every pixel the renderer draws for `item` (empty: draws nothing).
   static PixelRect ItemBounds(const DrawList& list, const DrawItem& item, float ppu);
+  // The whole pixels around a box of float pixels, one more on each side for the renderer's
+  // rounding of corners to whole pixels (empty for a box holding NaN).
+  static PixelRect Cover(float x0, float y0, float x1, float y1);
 
  private:
   struct Entry {
@@ -51,6 +69,7 @@ class DamageTracker {
   };
   void Collect(const DrawList& list, std::vector<Entry>& out) const;
 
+  ItemBoundsSource* _source = nullptr;
   std::vector<Entry> _last, _next;
   std::vector<std::pair<uint64_t, uint32_t>> _byKey;  // scratch: (key, index in _last)
   std::vector<uint8_t> _matched;                      // scratch, per entry of _last

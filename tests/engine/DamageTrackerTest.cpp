@@ -189,4 +189,47 @@ TEST(DamageTracker, ItemsOffScreenOrInvisibleDamageNothing) {
   EXPECT_EQ(Area(t.changed()), 100 * 200);
 }
 
+// A renderer that knows an item's box better: a spark drawn as a 4 x 4 dot in the middle of
+// its 20 x 20 quad, and a label that lays out no glyph at all.
+class DotSource : public eng::ItemBoundsSource {
+ public:
+  int asked = 0;
+  bool ItemBounds(const DrawList& list, const DrawItem& it, float ppu, PixelRect& out) override {
+    ++asked;
+    if (it.kind == DrawItem::Kind::Text) {
+      out = {};
+      return true;
+    }
+    if (it.objectIndex != 3) return false;  // not known: the estimate stands
+    const eng::Vec2 c = list.ToScreen(it.center, ppu);
+    out = {static_cast<int>(c.x) - 2, static_cast<int>(c.y) - 2, 4, 4};
+    return true;
+  }
+};
+
+TEST(DamageTracker, TheRenderersBoxesReplaceTheEstimateWhereItKnowsThem) {
+  DamageTracker t;
+  DotSource source;
+  t.SetBoundsSource(&source);
+  DrawList l = Base();
+  t.Track(l);
+  l.items[2].center.x += 10;  // the dot moves
+  t.Track(l);
+  EXPECT_EQ(Area(t.changed()), 14 * 4);  // both dots, merged: 24 pixels wasted
+  EXPECT_TRUE(Covers(t.changed(), {58, 58, 4, 4}));
+  EXPECT_TRUE(Covers(t.changed(), {68, 58, 4, 4}));
+  l.items[1].center.x += 10;  // an item the source does not know: its quad's box and more
+  t.Track(l);
+  EXPECT_GE(Area(t.changed()), 20 * 20);
+  const std::string word = "gone";
+  DrawItem label = l.items[2];
+  label.kind = DrawItem::Kind::Text;
+  label.text = &word;
+  label.fontSize = 20;
+  l.items.push_back(label);  // a label that draws nothing damages nothing
+  t.Track(l);
+  EXPECT_TRUE(t.changed().empty());
+  EXPECT_GT(source.asked, 0);
+}
+
 }  // namespace

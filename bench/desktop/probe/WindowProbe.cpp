@@ -4,7 +4,14 @@
 //   bp_window_probe WINDOW click X Y
 //   bp_window_probe WINDOW watch SECONDS [X Y]
 //   bp_window_probe WINDOW at X Y [X Y ...]
+//   bp_window_probe WINDOW grab
+//   bp_window_probe 0 first-paint COMMAND [ARG ...]
 //
+// `grab` writes the window's pixels to stdout as a binary PPM. `first-paint` starts COMMAND
+// (in the background; it keeps running) and prints `first_paint_ms=... window=... pid=...`:
+// the start to the first drawing the server reports on the first top-level window mapped
+// after it that leaves more than one colour in it (the server's fill of a new window is no
+// paint), with that window and the command's process.
 // `at` prints the colour of each of those pixels (hex RGB, one line), to tell which parts of
 // the picture a click changed.
 // X Y are window pixels from the top-left. `watch` clicks at X Y (when given) and watches for
@@ -15,12 +22,16 @@
 //   changed     pixels that changed, summed over the frames
 //   first_ms    click to the first frame that changed a pixel
 //   last_ms     click to the last frame that changed a pixel
+//   touched     pixels that changed at least once (what the watched span really changed)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +69,7 @@ void Click(Display* dpy, Window win, int x, int y) {
 struct Mirror {
   int w = 0, h = 0;
   std::vector<uint32_t> px;
+  std::vector<uint8_t> touched;  // per pixel: changed at least once (when not empty)
 
   // Fetches a rectangle; returns how many of its pixels differ from what was there.
   int64_t Update(Display* dpy, Window win, int x, int y, int rw, int rh) {
@@ -74,7 +86,10 @@ struct Mirror {
       for (int i = 0; i < rw; ++i) {
         const auto v = static_cast<uint32_t>(XGetPixel(img, i, j) & 0xFFFFFF);
         uint32_t& m = px[static_cast<size_t>(y + j) * w + x + i];
-        changed += m != v;
+        if (m != v) {
+          ++changed;
+          if (!touched.empty()) touched[static_cast<size_t>(y + j) * w + x + i] = 1;
+        }
         m = v;
       }
     }
@@ -82,6 +97,23 @@ struct Mirror {
     return changed;
   }
 };
+
+// True when the window shows more than one colour (sampled every 8 pixels).
+bool Painted(Display* dpy, Window win) {
+  XWindowAttributes wa{};
+  if (!XGetWindowAttributes(dpy, win, &wa) || wa.width <= 0 || wa.height <= 0) return false;
+  XImage* img = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(wa.width),
+                          static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+  if (!img) return false;
+  const unsigned long first = XGetPixel(img, 0, 0) & 0xFFFFFF;
+  bool more = false;
+  for (int y = 0; y < wa.height && !more; y += 8) {
+    for (int x = 0; x < wa.width && !more; x += 8)
+      more = (XGetPixel(img, x, y) & 0xFFFFFF) != first;
+  }
+  XDestroyImage(img);
+  return more;
+}
 
 struct Box {
   int x0, y0, x1, y1;
@@ -91,7 +123,9 @@ struct Box {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    return Fail("usage: bp_window_probe WINDOW click X Y | watch SECONDS [X Y] | at X Y ...");
+    return Fail(
+        "usage: bp_window_probe WINDOW click X Y | watch SECONDS [X Y] | at X Y ... | grab"
+        " | first-paint COMMAND ...");
   }
   const Window win = std::strtoul(argv[1], nullptr, 0);
   const std::string mode = argv[2];
@@ -104,6 +138,79 @@ int main(int argc, char** argv) {
     if (argc < 5) return Fail("click needs X Y");
     Click(dpy, win, std::atoi(argv[3]), std::atoi(argv[4]));
     XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+  }
+  if (mode == "first-paint") {
+    if (argc < 4) return Fail("first-paint needs a command");
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(dpy, &damageEvent, &damageError)) return Fail("no DAMAGE");
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+    const double t0 = Now();
+    const pid_t pid = fork();
+    if (pid < 0) return Fail("cannot start the command");
+    if (pid == 0) {
+      setsid();  // outlives the probe, and is ended as a group of its own
+      // Its output would hold the caller's pipe open as long as it runs.
+      const int quiet = open("/dev/null", O_RDWR);
+      if (quiet >= 0) {
+        dup2(quiet, 0);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+      }
+      execvp(argv[3], argv + 3);
+      _exit(127);
+    }
+    Window shown = 0;
+    Damage damage = 0;
+    XEvent e;
+    while (Now() - t0 < 30) {
+      if (!XPending(dpy)) {
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, 20);
+        continue;
+      }
+      XNextEvent(dpy, &e);
+      if (!shown && e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect) {
+        shown = e.xmap.window;
+        damage = XDamageCreate(dpy, shown, XDamageReportNonEmpty);
+        XSync(dpy, False);
+      } else if (shown && e.type == damageEvent + XDamageNotify &&
+                 reinterpret_cast<XDamageNotifyEvent*>(&e)->drawable == shown) {
+        // The server's own fill of a newly mapped window is damage too: a paint is a picture
+        // of more than one colour.
+        XDamageSubtract(dpy, damage, 0, 0);
+        if (!Painted(dpy, shown)) continue;
+        std::printf("first_paint_ms=%.1f window=%lu pid=%d\n", (Now() - t0) * 1000, shown,
+                    static_cast<int>(pid));
+        XDamageDestroy(dpy, damage);
+        XCloseDisplay(dpy);
+        return 0;
+      }
+    }
+    kill(-pid, SIGTERM);
+    return Fail("the command showed no window within 30 s");
+  }
+  if (mode == "grab") {
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(dpy, win, &wa)) return Fail("no such window");
+    XImage* img = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(wa.width),
+                            static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+    if (!img) return Fail("cannot read the window's pixels");
+    std::printf("P6\n%d %d\n255\n", wa.width, wa.height);
+    std::vector<unsigned char> row(static_cast<size_t>(wa.width) * 3);
+    for (int y = 0; y < wa.height; ++y) {
+      for (int x = 0; x < wa.width; ++x) {
+        const unsigned long v = XGetPixel(img, x, y);
+        row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(v >> 16);
+        row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(v >> 8);
+        row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(v);
+      }
+      std::fwrite(row.data(), 1, row.size(), stdout);
+    }
+    XDestroyImage(img);
     XCloseDisplay(dpy);
     return 0;
   }
@@ -143,6 +250,7 @@ int main(int argc, char** argv) {
   const Damage damage = XDamageCreate(dpy, win, XDamageReportRawRectangles);
   XSync(dpy, False);
   mirror.Update(dpy, win, 0, 0, mirror.w, mirror.h);
+  mirror.touched.assign(mirror.px.size(), 0);
   // Drawing reported before the click belongs to no frame of ours.
   XEvent e;
   while (XPending(dpy)) XNextEvent(dpy, &e);
@@ -192,8 +300,11 @@ int main(int argc, char** argv) {
   }
   XDamageDestroy(dpy, damage);
   XCloseDisplay(dpy);
-  std::printf("frames=%d distinct=%d redrawn=%lld changed=%lld first_ms=%.2f last_ms=%.1f\n",
-              frames, distinct, static_cast<long long>(redrawn), static_cast<long long>(changed),
-              first * 1000, last * 1000);
+  int64_t touched = 0;
+  for (uint8_t t : mirror.touched) touched += t;
+  std::printf(
+      "frames=%d distinct=%d redrawn=%lld changed=%lld first_ms=%.2f last_ms=%.1f touched=%lld\n",
+      frames, distinct, static_cast<long long>(redrawn), static_cast<long long>(changed),
+      first * 1000, last * 1000, static_cast<long long>(touched));
   return 0;
 }

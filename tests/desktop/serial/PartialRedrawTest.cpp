@@ -46,6 +46,7 @@ class CheckedWindow : public eng::Backend {
   bool check = false;            // compare the next frame with a whole redraw
   int checked = 0;
   int64_t repainted = 0;  // pixels the renderer repainted while checks were on
+  int fromBase = 0;       // checked frames that copied the renderer's base layer
   std::string firstMismatch;
   int mismatches = 0;
 
@@ -62,7 +63,10 @@ class CheckedWindow : public eng::Backend {
   void Present(const eng::DrawList& list) override {
     const int before = _window.framesDrawn();
     _window.Present(list);
-    if (_window.framesDrawn() != before && check) repainted += _window.pixelsRepainted();
+    if (_window.framesDrawn() != before && check) {
+      repainted += _window.pixelsRepainted();
+      fromBase += _window.renderer().stats().baseQuads > 0;
+    }
     if (check) Compare(list);
   }
   void OpenURL(const std::string& url) override { _window.OpenURL(url); }
@@ -223,6 +227,9 @@ TEST_P(PartialRedraw, EveryFrameOfAPopEqualsAWholeRedraw) {
     }
     EXPECT_GT(checked.checked, 80);
     EXPECT_EQ(checked.mismatches, 0) << checked.firstMismatch;
+    // The bottom of the list (backdrop, board) comes from the renderer's base layer, and the
+    // whole redraws it is compared with draw every quad.
+    EXPECT_GT(checked.fromBase, 20);
     // Repainting only what changed is the point: far less than whole frames.
     if (!wholeFrames) {
       EXPECT_LT(checked.repainted, int64_t{kW} * kH * checked.checked / 4);
