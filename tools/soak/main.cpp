@@ -63,7 +63,8 @@ int main(int argc, char** argv) try {
       ->type_name("N")
       ->check(Whole(1, 1000, "takes a stage from 1 to 1000"));
   std::string shard, strategy;
-  app.add_option("--shard", shard, "Play the games whose number is K modulo N (shared by --processes)")
+  app.add_option("--shard", shard,
+                 "Play the games whose number is K modulo N (shared by --processes)")
       ->type_name("K/N")
       ->check([&options](const std::string& s) -> std::string {
         const size_t slash = s.find('/');
