@@ -4,6 +4,7 @@
 
 #include "content/Art.h"
 #include "content/BlockSymbolsLook.h"
+#include "content/FallMask.h"
 #include "content/PlayLayoutFit.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
@@ -68,6 +69,7 @@ void BuildPlayScene() {
   // The scene opens from the fade picture and leaves through it.
   mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
   mainGo->AddComponent<BlockSymbolsLook>();
+  mainGo->AddComponent<FallMask>();
   roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
 
@@ -117,6 +119,8 @@ void BuildPlayScene() {
   fit->bestGo = hud.bestGo;
   fit->hintButton = assists.hintButton;
   fit->popupLayer = popupLayer;
+  fit->stageInfo = stageInfo;
+  fit->bonusPanel = bonus;
   fit->Arrange(layout);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;

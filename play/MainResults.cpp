@@ -7,6 +7,7 @@
 #include "frontend/PopupManager.h"
 #include "play/GameStatistics.h"
 #include "play/Main.h"
+#include "play/PlayLayout.h"
 #include "sdk/games/GameServices.h"
 #include "services/AdManager.h"
 
@@ -41,6 +42,8 @@ void Main::showResultBanner(const eng::Sprite* sprite, eng::Vec3 to, std::string
   if (eng::GameObject* go = resultImageGo.get()) {
     if (eng::Image* image = go->GetComponent<eng::Image>()) image->sprite = sprite;
     eng::Tweens::Kill(go, eng::TweenProperty::Position);
+    // Lower where the design's point would cover the HUD's numbers.
+    to.y = ResultBannerY(CurrentPlayLayout(), to.y);
     eng::Tweens::Move(go, to, 1.2f).SetEase(eng::Ease::OutBack);
   }
   PlaySound(sound);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Screen.h"
+
 namespace {
 
 constexpr float kHudGap = 4.0f;
@@ -61,4 +63,41 @@ PlayLayout ComputePlayLayout(int width, int height) {
     l.columnX = 0;
   }
   return l;
+}
+
+float PlayTop(const PlayLayout& layout) {
+  if (layout.side) return layout.viewCenterY + layout.viewHalfHeight;
+  return layout.hudY - 0.5f * kHudBand.y * layout.hudScale;
+}
+
+float LandingY(const PlayLayout& layout, float wantedY, float halfHeight) {
+  const float highest = PlayTop(layout) - halfHeight - kHudGap;
+  // Never below the board's middle: what lands there is the board's.
+  return std::max(std::min(wantedY, highest), 0.0f);
+}
+
+float ResultBannerY(const PlayLayout& layout, float wantedY) {
+  return LandingY(layout, wantedY, 0.5f * kResultBannerSize.y);
+}
+
+PlayLayout CurrentPlayLayout() {
+  return ComputePlayLayout(eng::Screen::width(), eng::Screen::height());
+}
+
+BadgeRest StageClearBadgeRest(const PlayLayout& layout) {
+  // The design's corner, (−224, 386) on a 1080 × 1920 phone, kept beside the band's centre.
+  static const float kReferenceHudY = ComputePlayLayout(1080, 1920).hudY;
+  const eng::Vec2 kBandCorner{-224.0f, 386.0f - kReferenceHudY};
+  constexpr eng::Vec2 kColumnCorner{1.0f, -205.0f};
+  const float s = layout.hudScale;
+  if (layout.side) {
+    return {
+        {layout.hudX + kColumnCorner.x * layout.columnX * s, layout.hudY + kColumnCorner.y * s, 0},
+        0.6f * s};
+  }
+  return {{layout.hudX + kBandCorner.x * s, layout.hudY + kBandCorner.y * s, 0}, 0.8f * s};
+}
+
+float PanelWidth(const PlayLayout& layout, float wanted) {
+  return layout.side ? std::min(wanted, 2 * (kBoardExtent - kHudGap)) : wanted;
 }
