@@ -5,6 +5,7 @@
 #include "play/BoardCursor.h"
 #include "play/Hint.h"
 #include "play/PointsPreview.h"
+#include "play/SkipByTap.h"
 
 namespace content {
 
@@ -47,6 +48,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   auto* preview = mainGo->AddComponent<PointsPreview>();
   preview->previewText = text;
   preview->previewGo = previewGo;
+  mainGo->AddComponent<SkipByTap>();
 
   return a;
 }

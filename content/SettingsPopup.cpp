@@ -21,8 +21,8 @@ using eng::Vec2;
 namespace {
 
 // One column on tall views; on short wide ones the switches stand in two columns.
-constexpr Vec2 kPanel{600, 840};
-constexpr Vec2 kWidePanel{1160, 540};
+constexpr Vec2 kPanel{600, 940};
+constexpr Vec2 kWidePanel{1160, 640};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
 // the right, apart so that the caption never runs into the switch.
@@ -60,9 +60,9 @@ eng::Template SettingsPopupTemplate(bool wide) {
     const eng::Handle<SettingPop> owner(pop);
     // Where the n-th switch stands: down one column, or two to a row.
     const auto at = [wide](int n) -> Vec2 {
-      if (!wide) return {0, 250.0f - 100.0f * static_cast<float>(n)};
+      if (!wide) return {0, 300.0f - 100.0f * static_cast<float>(n)};
       const int row = n / 2;
-      return {n % 2 == 0 ? -290.0f : 290.0f, 90.0f - 100.0f * static_cast<float>(row)};
+      return {n % 2 == 0 ? -290.0f : 290.0f, 140.0f - 100.0f * static_cast<float>(row)};
     };
     SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", at(0), &SettingPop::OnBGMToggle,
               owner);
@@ -72,8 +72,10 @@ eng::Template SettingsPopupTemplate(bool wide) {
               &SettingPop::OnSymbolsToggle, owner);
     SwitchRow(&root, "HINT", "Hint checkbox", "OnHintToggle", at(3), &SettingPop::OnHintToggle,
               owner);
-    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -175, 0} : eng::Vec3{0, -165, 0};
-    const eng::Vec3 close = wide ? eng::Vec3{260, -175, 0} : eng::Vec3{0, -300, 0};
+    SwitchRow(&root, "SKIP BY TAP", "Skip checkbox", "OnSkipToggle", at(4),
+              &SettingPop::OnSkipToggle, owner);
+    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -225, 0} : eng::Vec3{0, -215, 0};
+    const eng::Vec3 close = wide ? eng::Vec3{260, -225, 0} : eng::Vec3{0, -350, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
                     "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();

@@ -25,6 +25,7 @@ void SettingPop::FindSwitches() {
   if (!sfxCheckBox) sfxCheckBox = ToggleOf(*gameObject(), "SFX checkbox");
   if (!symbolsCheckBox) symbolsCheckBox = ToggleOf(*gameObject(), "Symbols checkbox");
   if (!hintCheckBox) hintCheckBox = ToggleOf(*gameObject(), "Hint checkbox");
+  if (!skipCheckBox) skipCheckBox = ToggleOf(*gameObject(), "Skip checkbox");
 }
 
 void SettingPop::Start() {
@@ -41,6 +42,7 @@ void SettingPop::Start() {
   if (eng::Toggle* t = sfxCheckBox.get()) t->SetIsOn(sfxOn, false);
   if (eng::Toggle* t = symbolsCheckBox.get()) t->SetIsOn(AssistSettings::blockSymbols(), false);
   if (eng::Toggle* t = hintCheckBox.get()) t->SetIsOn(AssistSettings::hintPulse(), false);
+  if (eng::Toggle* t = skipCheckBox.get()) t->SetIsOn(AssistSettings::skipByTap(), false);
 }
 
 void SettingPop::OnBGMToggle() {
@@ -75,6 +77,11 @@ void SettingPop::OnSymbolsToggle() {
 void SettingPop::OnHintToggle() {
   FindSwitches();
   if (const eng::Toggle* t = hintCheckBox.get()) AssistSettings::SetHintPulse(t->isOn());
+}
+
+void SettingPop::OnSkipToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = skipCheckBox.get()) AssistSettings::SetSkipByTap(t->isOn());
 }
 
 void SettingPop::OnPrivacyChoicesButton() {

@@ -17,3 +17,5 @@ bool AssistSettings::blockSymbols() { return ReadSwitch(Pref_BlockSymbols); }
 void AssistSettings::SetBlockSymbols(bool on) { WriteSwitch(Pref_BlockSymbols, on); }
 bool AssistSettings::hintPulse() { return ReadSwitch(Pref_HintPulse); }
 void AssistSettings::SetHintPulse(bool on) { WriteSwitch(Pref_HintPulse, on); }
+bool AssistSettings::skipByTap() { return ReadSwitch(Pref_SkipByTap); }
+void AssistSettings::SetSkipByTap(bool on) { WriteSwitch(Pref_SkipByTap, on); }
