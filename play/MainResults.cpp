@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/GameOverDetails.h"
 #include "play/GameStatistics.h"
 #include "play/Main.h"
 #include "play/PlayLayout.h"
@@ -72,6 +73,10 @@ void Main::showGameScore() {
   if (!pop) return;
   if (eng::GameObject* s = pop->Find("Score")) {
     if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true)) t->text = std::to_string(score);
+  }
+  // bestScore is the mode's best as the game began.
+  if (GameOverDetails* d = pop->GetComponent<GameOverDetails>()) {
+    d->Show(score > bestScore, gameMode, currentStage);
   }
   _gameOverPopRequested = true;
   PopupManager* pm = PopupManager::instance.get();
