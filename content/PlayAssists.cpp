@@ -5,6 +5,7 @@
 #include "play/BoardCursor.h"
 #include "play/Hint.h"
 #include "play/PointsPreview.h"
+#include "play/ReviewWait.h"
 #include "play/SkipByTap.h"
 
 namespace content {
@@ -49,6 +50,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   preview->previewText = text;
   preview->previewGo = previewGo;
   mainGo->AddComponent<SkipByTap>();
+  mainGo->AddComponent<ReviewWait>();
 
   return a;
 }
