@@ -3,6 +3,7 @@
 #include "content/SceneKit.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/BoardCursor.h"
+#include "play/CoachMark.h"
 #include "play/Hint.h"
 #include "play/PointsPreview.h"
 #include "play/ReviewWait.h"
@@ -51,6 +52,18 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   preview->previewGo = previewGo;
   mainGo->AddComponent<SkipByTap>();
   mainGo->AddComponent<ReviewWait>();
+
+  // The first Classic board's coach mark: a frame over a block and the two-tap rule.
+  auto* coach = mainGo->AddComponent<CoachMark>();
+  coach->parent = canvas;
+  coach->markTemplate.name = "coachMark";
+  coach->markTemplate.build = [](GameObject& root) {
+    kit::ImageObject("Frame", &root, {0, 0, 0}, art::BoardCursor(), {kCursorSize, kCursorSize});
+    GameObject* label = kit::Make("coachText", &root, {0, 110, 0});
+    // A dark band under the words, so they read over any block.
+    kit::ImageObject("Band", label, {0, 0, 0}, art::White(), {460, 104}, kit::kBand);
+    kit::ShadowedText("Words", label, {0, 0, 0}, "", 36, kit::kWhite, {440, 100});
+  };
 
   return a;
 }
