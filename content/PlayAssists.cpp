@@ -15,7 +15,7 @@ using eng::GameObject;
 
 namespace {
 
-// Just under the board's backdrop, clear of the banner strip on every screen shape.
+// Just under the board's backdrop; the layout moves it where the screen has room.
 constexpr eng::Vec3 kPreviewAt{0, -kBoardExtent - 30, 0};
 constexpr float kCursorSize = 80;
 constexpr int kCursorOrder = 6;  // over the blocks and the hint's glow
@@ -47,6 +47,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   eng::Text* text =
       kit::ShadowedText("previewText", previewGo, {0, 0, 0}, "", 36, kit::kCaption, {640, 48});
   previewGo->SetActive(false);
+  a.preview = previewGo;
   auto* preview = mainGo->AddComponent<PointsPreview>();
   preview->previewText = text;
   preview->previewGo = previewGo;

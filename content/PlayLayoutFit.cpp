@@ -65,6 +65,11 @@ void PlayLayoutFit::Fit() {
   }
   Arrange(l);
   if (GameObject* layer = popupLayer.get()) layer->localScale = {l.popupScale, l.popupScale, 1};
+  if (GameObject* p = preview.get()) {
+    const Placement at = PreviewAt(l);
+    p->SetPosition({at.at.x, at.at.y, p->position().z});
+    p->localScale = {at.scale, at.scale, 1};
+  }
   for (const eng::Handle<GameObject>& band : {stageInfo, bonusPanel}) {
     GameObject* go = band.get();
     if (eng::Image* image = go ? go->GetComponent<eng::Image>() : nullptr) {

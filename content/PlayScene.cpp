@@ -121,6 +121,7 @@ void BuildPlayScene() {
   fit->popupLayer = popupLayer;
   fit->stageInfo = stageInfo;
   fit->bonusPanel = bonus;
+  fit->preview = assists.preview;
   fit->Arrange(layout);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;

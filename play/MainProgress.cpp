@@ -143,7 +143,7 @@ bool Main::restoreClassicRun() {
   ReplaceBoard(run->board);
   if (eng::GameObject* badge = stageClearGo.get(); badge && stageCleared) {
     badge->SetActive(true);
-    const BadgeRest rest = StageClearBadgeRest(CurrentPlayLayout());
+    const Placement rest = StageClearBadgeRest(CurrentPlayLayout());
     badge->SetPosition(rest.at);
     badge->localScale = {rest.scale, rest.scale, rest.scale};
   }

@@ -25,7 +25,7 @@ eng::Routine Main::routineForStageClear() {
   eng::Tweens::Scale(badge, eng::Vec3{2, 2, 2}, 0.5f);
   co_await eng::WaitSeconds{1.0f};
   if (!(badge = stageClearGo.get())) co_return;
-  const BadgeRest rest = StageClearBadgeRest(CurrentPlayLayout());
+  const Placement rest = StageClearBadgeRest(CurrentPlayLayout());
   eng::Tweens::Move(badge, rest.at, 0.5f);
   eng::Tweens::Scale(badge, eng::Vec3{rest.scale, rest.scale, rest.scale}, 0.5f);
 }

@@ -84,7 +84,7 @@ PlayLayout CurrentPlayLayout() {
   return ComputePlayLayout(eng::Screen::width(), eng::Screen::height());
 }
 
-BadgeRest StageClearBadgeRest(const PlayLayout& layout) {
+Placement StageClearBadgeRest(const PlayLayout& layout) {
   // The design's corner, (−224, 386) on a 1080 × 1920 phone, kept beside the band's centre.
   static const float kReferenceHudY = ComputePlayLayout(1080, 1920).hudY;
   const eng::Vec2 kBandCorner{-224.0f, 386.0f - kReferenceHudY};
@@ -100,4 +100,21 @@ BadgeRest StageClearBadgeRest(const PlayLayout& layout) {
 
 float PanelWidth(const PlayLayout& layout, float wanted) {
   return layout.side ? std::min(wanted, 2 * (kBoardExtent - kHudGap)) : wanted;
+}
+
+Placement PreviewAt(const PlayLayout& layout) {
+  constexpr float kLine = 36;  // the preview's line: a 36-unit caption
+  if (layout.side) {
+    const float s = layout.hudScale;
+    return {{layout.hudX - layout.columnX * s, layout.hudY - 250 * s, 0}, s};
+  }
+  const float viewBottom = layout.viewCenterY - layout.viewHalfHeight;
+  if (viewBottom + kBannerStrip + kLine + kHudGap <= -kBoardExtent) {
+    return {{0, -kBoardExtent - 30, 0}, 1};
+  }
+  const float gap = PlayTop(layout) - kBoardExtent;
+  if (gap >= kLine) return {{0, kBoardExtent + gap * 0.5f, 0}, 1};
+  // No gap (squat screens, where the band fills the room above): under the board, where
+  // it stood before, over the top of the banner's strip.
+  return {{0, -kBoardExtent - 30, 0}, 1};
 }

@@ -54,11 +54,16 @@ float ResultBannerY(const PlayLayout& layout, float wantedY);
 float LandingY(const PlayLayout& layout, float wantedY, float halfHeight);
 // The layout of the screen as it is now.
 PlayLayout CurrentPlayLayout();
-struct BadgeRest {
+struct Placement {
   eng::Vec3 at;
   float scale;
 };
-BadgeRest StageClearBadgeRest(const PlayLayout& layout);
+Placement StageClearBadgeRest(const PlayLayout& layout);
 float PanelWidth(const PlayLayout& layout, float wanted);
 // The top of the play: the HUD band's lower edge, or the view's top beside the columns.
 float PlayTop(const PlayLayout& layout);
+// Where the points preview stands (its centre, and its scale): under the board where the
+// banner's strip leaves room, else in the gap between the board and the HUD band, and
+// under the left column beside the board. Squat screens (3:4) have neither: it stays under
+// the board, over the top of the banner's strip.
+Placement PreviewAt(const PlayLayout& layout);

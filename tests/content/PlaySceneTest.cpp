@@ -485,12 +485,26 @@ TEST_F(PlaySceneTest, EffectsOverThePlayLeaveTheHudUncovered) {
                           BoxAt({0, ResultBannerY(l, wanted), 0}, kResultBannerSize));
     }
     covers.emplace_back("badge entering", BoxAt({0, LandingY(l, 200, 128), 0}, {256, 256}));
-    const BadgeRest rest = StageClearBadgeRest(l);
+    const Placement rest = StageClearBadgeRest(l);
     covers.emplace_back("badge at rest", BoxAt(rest.at, {128 * rest.scale, 128 * rest.scale}));
     for (const GameObject* panel : {m.bonusScoreGo.get(), m.stageInfoGo.get()}) {
       const eng::DrawItem* it = ItemOf(list, panel);
       ASSERT_NE(it, nullptr);
       covers.emplace_back(panel->name, BoxOf(*it));
+    }
+    // The points preview ("12 blocks · 720": about 340 × 36 units) is in view, off the
+    // board and out of the banner's strip at the bottom (a 3:4 screen has no such room).
+    const Placement preview = PreviewAt(l);
+    const bool squat = s.w * 4 == s.h * 3;
+    const eng::Rect previewBox = BoxAt(preview.at, {340 * preview.scale, 36 * preview.scale});
+    if (!squat) {
+      EXPECT_TRUE(
+          Apart(previewBox, {-kBoardExtent, -kBoardExtent, 2 * kBoardExtent, 2 * kBoardExtent}));
+      EXPECT_GE(previewBox.y, view.y + (l.side ? 0 : kBannerStrip));
+      EXPECT_LE(previewBox.y + previewBox.h, view.y + view.h);
+      EXPECT_GE(previewBox.x, view.x);
+      EXPECT_LE(previewBox.x + previewBox.w, view.x + view.w);
+      covers.emplace_back("preview", previewBox);
     }
     for (const auto& [what, box] : covers) {
       if (what.rfind("banner", 0) == 0 || what.rfind("badge", 0) == 0) {
