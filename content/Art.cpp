@@ -379,9 +379,7 @@ void DrawStageBadge(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Polygon(q, tailR, 5); }, Solid(Darker(ribbon, 0.3f)));
   const auto band = [&](Pt q) { return sdf::RoundBox(q, {w * 0.5f, by}, {w * 0.38f, bh}, 4); };
   p.Fill(band, Vertical(Lighter(ribbon, 0.15f), Darker(ribbon, 0.1f), by - bh, by + bh));
-  const StrokeText words("STAGE CLEAR", 1.3f);
-  const FittedText text(words, {w * 0.5f, by}, w * 0.68f, bh * 1.3f);
-  p.Fill(text.Rasterise(p.width(), p.height(), 2), Solid({1, 1, 1, 1}));
+  // Its words are a label of the scene (BadgeWords): drawn in, they were too small to read.
 }
 
 // The keyboard's cursor over a board cell: a frame in the focus colour with a dark edge, a
@@ -391,9 +389,12 @@ void DrawBoardCursor(Paint& p) {
   const float w = static_cast<float>(p.width());
   const Pt c = p.centre();
   const float k = w / 80.0f;
-  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {36 * k, 36 * k}, 15 * k); };
-  p.Fill([&](Pt q) { return sdf::Ring(box(q), 5 * k); }, Solid({0.09f, 0.10f, 0.28f, 0.85f}), 1.5f);
-  p.Fill([&](Pt q) { return sdf::Ring(box(q), 2.6f * k); }, Solid(kFocusColor));
+  // Each of its two colours at least 3 px wide on a 360 × 640 phone (5.5 units): the yellow
+  // stands out on dark blocks and the backdrop, the dark rim on yellow and white ones.
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {31 * k, 31 * k}, 13 * k); };
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 8.6f * k); }, Solid({0.09f, 0.10f, 0.28f, 0.95f}),
+         1.5f);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 3.0f * k); }, Solid(kFocusColor));
 }
 
 // The hint's glow over a block: a soft white rim and a faint face.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/BadgeWords.h"
 #include "content/BlockSymbolsLook.h"
 #include "content/FallMask.h"
 #include "content/PlayLayoutFit.h"
@@ -85,6 +86,12 @@ void BuildPlayScene() {
   GameObject* badge =
       kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128})
           ->gameObject();
+  // Its words under the medal while it is large (ShadowedText: white with a dark outline).
+  auto* words = badge->AddComponent<BadgeWords>();
+  words->wordsTemplate.name = "Badge Words";
+  words->wordsTemplate.build = [](GameObject& root) {
+    kit::ShadowedText("badgeWords", &root, {0, -34, 0}, "STAGE CLEAR", 20, kit::kWhite, {190, 28});
+  };
   badge->SetActive(false);
   GameObject* result = kit::ImageObject("resultImageGo", canvas, {0, 1150, 0},
                                         art::ResultPicture(art::Result::Clear), {520, 130})
