@@ -1,7 +1,11 @@
 #include "content/Art.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
@@ -139,15 +143,24 @@ constexpr const char* kBlockNames[kBlockColors] = {"blue", "green", "purple", "r
 // Word art: chunky capitals with a dark outline, a white rim, a two-colour fill, a gloss and
 // a drop shadow.
 
+// The fill's bottom colour reads at 4.5 : 1 or better against the outline, so the letters
+// keep their shape where the white rim is thinner than a pixel (small screens).
 struct WordStyle {
   Color top, bottom, outline;
 };
 
-void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f) {
+constexpr float kWordWeight = 1.35f;
+
+// Where DrawWord puts its letters in a w × h picture.
+FittedText FitWord(const StrokeText& strokes, float w, float h) {
+  const float outer = 0.16f * h;  // room for the outline and the shadow
+  return FittedText(strokes, {w * 0.5f, h * 0.47f}, w - 2 * outer, h - 2.4f * outer);
+}
+
+void DrawWord(Paint& p, const char* text, WordStyle style, float weight = kWordWeight) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   const StrokeText strokes(text, weight);
-  const float outer = 0.16f * h;  // room for the outline and the shadow
-  const FittedText fitted(strokes, {w * 0.5f, h * 0.47f}, w - 2 * outer, h - 2.4f * outer);
+  const FittedText fitted = FitWord(strokes, w, h);
   const float u = fitted.scale();
   const float rimOut = 1.9f * u * 0.55f + 2, rimIn = 0.9f * u * 0.55f + 1.2f;
   const Field d = fitted.Rasterise(p.width(), p.height(), rimOut + 0.06f * h + 2);
@@ -168,10 +181,10 @@ void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f)
 }
 
 constexpr WordStyle kPraiseStyle[4] = {
-    {Hex(0xB6F25A), Hex(0x2FA83A), Hex(0x1F5E1E)},  // Good
-    {Hex(0x7FE3FF), Hex(0x1E78E0), Hex(0x173C86)},  // Excellent
-    {Hex(0xFFB8F0), Hex(0xB23BDB), Hex(0x5A1C7A)},  // Awesome
-    {Hex(0xFFE45C), Hex(0xFF5A36), Hex(0x8A1F12)},  // Unbelievable
+    {Hex(0xB6F25A), Hex(0x4CC35A), Hex(0x0E3A0E)},  // Good
+    {Hex(0x7FE3FF), Hex(0x4A92F0), Hex(0x0A1A48)},  // Excellent
+    {Hex(0xFFB8F0), Hex(0xD070F0), Hex(0x3A0E50)},  // Awesome
+    {Hex(0xFFE45C), Hex(0xFF7A50), Hex(0x5A1008)},  // Unbelievable
 };
 constexpr const char* kPraiseText[4] = {"GOOD", "EXCELLENT", "AWESOME", "UNBELIEVABLE"};
 
@@ -183,10 +196,10 @@ constexpr std::array<DrawFn, 4> kPraiseDraw = {DrawPraise<0>, DrawPraise<1>, Dra
                                                DrawPraise<3>};
 
 constexpr WordStyle kResultStyle[4] = {
-    {Hex(0xFFF27A), Hex(0xFF9F1C), Hex(0x7A3A00)},  // Clear
-    {Hex(0xFFA08A), Hex(0xD7263D), Hex(0x5C0A16)},  // Failed
-    {Hex(0xD7B8FF), Hex(0x6B4BD8), Hex(0x2A1A66)},  // No more moves
-    {Hex(0xFFD08A), Hex(0xF26B1D), Hex(0x6E2A05)},  // Time over
+    {Hex(0xFFF27A), Hex(0xFF9F1C), Hex(0x4A2000)},  // Clear
+    {Hex(0xFFA08A), Hex(0xFF6070), Hex(0x2A0008)},  // Failed
+    {Hex(0xD7B8FF), Hex(0x9A7CF0), Hex(0x1A0A50)},  // No more moves
+    {Hex(0xFFD08A), Hex(0xF7843A), Hex(0x3A1500)},  // Time over
 };
 constexpr const char* kResultText[4] = {"CLEAR!", "FAILED", "NO MORE MOVES", "TIME OVER"};
 
@@ -619,6 +632,30 @@ const eng::Sprite* FadeCover() { return All().fadeCover; }
 const eng::Sprite* Background() { return All().background; }
 const eng::Sprite* BoardBackground() { return All().board; }
 const eng::Sprite* BoardCursor() { return All().cursor; }
+
+const PictureWords* WordsOf(const eng::Sprite* sprite) {
+  // Measured once, from the same fit as the drawing (no pixels are made for it).
+  static const std::vector<std::pair<const eng::Sprite*, PictureWords>> words = [] {
+    std::vector<std::pair<const eng::Sprite*, PictureWords>> out;
+    const auto add = [&out](const eng::Sprite* s, const char* text, const WordStyle& style) {
+      const StrokeText strokes(text, kWordWeight);
+      const float w = 512, h = 128;  // the word pictures' size
+      const FittedText fitted = FitWord(strokes, w, h);
+      const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+      const Rgb outline{byte(style.outline.r), byte(style.outline.g), byte(style.outline.b)};
+      out.push_back({s, {text, fitted.top() / h, fitted.bottom() / h, outline}});
+    };
+    for (int i = 0; i < 4; ++i) add(Praise(i), kPraiseText[i], kPraiseStyle[i]);
+    for (int i = 0; i < 4; ++i) {
+      add(ResultPicture(static_cast<Result>(i)), kResultText[i], kResultStyle[i]);
+    }
+    return out;
+  }();
+  for (const auto& [s, w] : words) {
+    if (s == sprite) return &w;
+  }
+  return nullptr;
+}
 const eng::Sprite* HintGlow() { return All().hintGlow; }
 const eng::Sprite* HintIcon() { return All().hintIcon; }
 

@@ -83,9 +83,11 @@ void BuildPlayScene() {
 
   // Effects drawn in the UI above the board: the stage-clear badge, the result banner (at
   // rest above the view), the praise picture.
-  GameObject* badge =
-      kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128})
-          ->gameObject();
+  eng::Image* badgeImage =
+      kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128});
+  // Under its words' outline copies (drawn at order −1).
+  badgeImage->sortingOrder = -2;
+  GameObject* badge = badgeImage->gameObject();
   // Its words under the medal while it is large (ShadowedText: white with a dark outline).
   auto* words = badge->AddComponent<BadgeWords>();
   words->wordsTemplate.name = "Badge Words";

@@ -7,7 +7,11 @@ usage: legibility.py [--build DIR] [--out DIR] [--sizes WxH,...] [--keep]
 
 For each screen size the game runs in a window under its own Xvfb and is played through the
 states a player meets: the title, its quit, settings and continue popups, the play scene, its
-pause and settings popups, and the title again with the more-games popup. Each state's
+pause and settings popups, and the title again with the more-games popup; then a continued
+Classic run at its board's end: the stage-clear badge with its words, and the "CLEAR!" and
+"FAILED" banners over the play. Words drawn into pictures (the banners and praise words) are
+measured as texts: the driver's layout gives their capitals' band, the letters' light part is
+the white rim around their fill, and their dark outline is what lies around it. Each state's
 screenshot is measured where the headless driver, brought to the same state at the same
 size, says the texts and controls are (its `layout` command):
 
@@ -175,6 +179,44 @@ def measure_text(img, t):
     }
 
 
+def measure_picture(img, t):
+    """Words drawn into a picture: light letters (fill and a white rim) in a dark outline of
+    a known colour. The outline is the pixels of its colour; the letters' pixels are the
+    lighter ones two pixels from it (past the anti-aliased pixel between them) that are not
+    what lies behind the picture. The contrast is their 10th percentile against the
+    outline's colour."""
+    h, w, _ = img.shape
+    t0, t1, x0, x1 = box_of(t["rect"], h, w)
+    pad = 4
+    t0, t1, x0, x1 = max(0, t0 - pad), min(h, t1 + pad), max(0, x0), min(w, x1)
+    if t1 - t0 < 3 or x1 - x0 < 3:
+        return {"error": "outside the screen"}
+    crop = img[t0:t1, x0:x1].astype(np.int32)
+    out_rgb = np.array(t["outline"][:3], dtype=np.int32)
+    outline = np.linalg.norm(crop - out_rgb, axis=2) <= 40
+    out_l = luminance(out_rgb.astype(np.uint8)[None, :])[0]
+    lum = luminance(crop.astype(np.uint8))
+    # What lies behind the picture (the colours along the band's top and bottom edges) is
+    # on the outline's outer side, not a letter.
+    edge = np.concatenate([crop[0], crop[-1]])
+    behind = np.zeros(outline.shape, bool)
+    for c in edge[:: max(1, len(edge) // 64)]:
+        behind |= np.linalg.norm(crop - c, axis=2) <= 24
+    lighter = (lum > out_l) & ~behind & ~dilate(outline, 1) & dilate(outline, 2)
+    if outline.sum() < 6 or lighter.sum() < 6:
+        return {"error": "its letters are not on the screen (covered or not drawn)"}
+    ratios = contrast(lum[lighter], out_l)
+    rows = np.where(outline.any(axis=1))[0]
+    cols = np.where(outline.any(axis=0))[0]
+    return {
+        "contrast": float(np.percentile(ratios, 10)),
+        "median": float(np.median(ratios)),
+        "ink": (x0 + cols[0], t0 + rows[0], x0 + cols[-1] + 1, t0 + rows[-1] + 1),
+        "cap": float(t["capPx"]),
+        "inkHeight": int(rows[-1] - rows[0] + 1),
+    }
+
+
 def control_box(c, h):
     x, y, rw, rh = c["rect"]
     return (x, h - (y + rh), x + rw, h - y)
@@ -197,7 +239,7 @@ def measure(img, layout, size):
     controls = [c for c in layout["controls"] if c["group"] == top and
                 c["rect"][2] < w * 2 and c["rect"][3] < h * 2]  # not the full-screen catchers
     for t in texts:
-        r = measure_text(img, t)
+        r = measure_picture(img, t) if t.get("picture") else measure_text(img, t)
         label = f'"{t["text"]}" ({t["name"]})'
         if "error" in r:
             findings.append(f"{label}: {r['error']}")
@@ -356,6 +398,79 @@ def play_through(build, size, out, keep):
     return results
 
 
+def saved_end(score):
+    """A saved Classic run of stage 1 whose board has no group of two: continued, it plays
+    that board's end at once (the badge's entrance when `score` reaches the target, the
+    bonus, the result banner)."""
+    def column(x):
+        return sum((((x + y) % 2) + 1) << (3 * y) for y in range(10))
+    lines = [f"prefs set protected ClassicGameData_{k} {v}" for k, v in
+             (("stage", 1), ("target", 1000), ("score", score), ("stageStartScore", 0),
+              ("stageCleared", 0))]
+    lines += [f"prefs set protected ClassicGameData_column{x} {column(x)}" for x in range(10)]
+    return lines + ["prefs set protected classic_lastStage 1",
+                    "prefs set protected classic_lastScore 0",
+                    "prefs set protected ClassicGameData 1",
+                    "prefs set plain Pref_CoachMarkShown 1"]
+
+
+# (run name, saved score, [(state name, seconds after the window's first picture)]): the
+# pictures with words and the words over the play. The window runs on the wall clock, the
+# driver on its own; each state is taken while what it shows stands still.
+ENDS = [
+    ("stage cleared", 1500, [("play, stage-clear badge", 1.2), ("play, CLEAR banner", 10.1)]),
+    ("stage failed", 400, [("play, FAILED banner", 10.1)]),
+]
+
+
+def play_ends(build, size, out, keep):
+    driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
+    results = []
+    for _, score, states in ENDS:
+        data = tempfile.mkdtemp(prefix="bp-legibility-")
+        try:
+            lines = saved_end(score)
+            p = subprocess.run([driver_exe, "--data-dir", data], input="\n".join(lines) + "\n",
+                               capture_output=True, text=True, check=True)
+            assert all(json.loads(l)["ok"] for l in p.stdout.splitlines()), p.stdout
+            with open(os.path.join(data, "consent.txt"), "w") as f:
+                f.write("accepted\n")
+            d = Driver(driver_exe, 1)
+            d(f"screen {size[0]} {size[1]}")
+            for line in lines:
+                d(line)
+            for line in ("mode classic", "continue 1", "load 1"):
+                d(line)
+            proc = subprocess.Popen([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}",
+                                     "--mode", "classic", "--continue"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wid = window_id(proc.pid)
+                start, frames = time.monotonic(), 0
+                for name, at in states:
+                    time.sleep(max(0.0, start + at - time.monotonic()))
+                    img = shoot(wid)
+                    d(f"frames {int(at * 60) - frames}")
+                    frames = int(at * 60)
+                    layout = d("layout")["layout"]
+                    if keep:
+                        slug = name.replace(", ", "-").replace(" ", "-")
+                        path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
+                        with open(path + ".ppm", "wb") as f:
+                            f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) +
+                                    img.tobytes())
+                        with open(path + ".json", "w") as f:
+                            json.dump({"state": name, "size": size, "layout": layout}, f)
+                    results.append((name,) + measure(img, layout, size))
+            finally:
+                proc.terminate()
+                proc.wait()
+                d.close()
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
+    return results
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default="build/release")
@@ -375,7 +490,9 @@ def main():
         # A screen larger than every size, so that no window is shrunk to fit.
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 2200x2200x24", sys.executable]
                   + sys.argv)
-    return report((size, r) for size in sizes for r in play_through(a.build, size, a.out, a.keep))
+    return report((size, r) for size in sizes
+                  for r in play_through(a.build, size, a.out, a.keep) +
+                  play_ends(a.build, size, a.out, a.keep))
 
 
 def self_test():

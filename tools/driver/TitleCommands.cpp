@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "content/Art.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRender.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "frontend/ModeSelect.h"
@@ -89,6 +92,9 @@ const eng::GameObject* ControlOf(const eng::GameObject* o) {
 // Every text drawn now and every control, with their screen boxes (pixels, origin
 // bottom-left), font sizes, colours and the popup they belong to, so that a screenshot can
 // be checked for contrast and overlap where they are.
+// Capital height of the text font as a share of its size (as the legibility script has it).
+constexpr float kCapShare = 0.729f * 0.859f;
+
 Json Layout() {
   Json out = Json::object();
   const eng::Camera* cam = eng::Camera::main();
@@ -107,6 +113,41 @@ Json Layout() {
   };
   Json texts = Json::array();
   eng::ForEachGraphicInDrawOrder([&](eng::Graphic& g) {
+    if (g.kind() == eng::Graphic::Kind::Image || g.kind() == eng::Graphic::Kind::Sprite) {
+      // Words drawn into a picture, measured as a text whose letters are the white rim
+      // around their fill: its rect is the capitals' band of the picture.
+      const eng::Sprite* sprite = g.kind() == eng::Graphic::Kind::Image
+                                      ? static_cast<const eng::Image&>(g).sprite
+                                      : static_cast<const eng::SpriteRenderer&>(g).sprite;
+      const content::art::PictureWords* words = content::art::WordsOf(sprite);
+      const eng::GameObject* o = g.gameObject();
+      if (!words || !(g.color.a > 0) || !o->activeInHierarchy()) return;
+      const eng::Rect r = eng::WorldRect(g);
+      // At rest out of the view (a result banner waiting above it): not on the screen.
+      if (cam) {
+        const float hh = cam->orthographicSize, hw = cam->halfWidth();
+        const eng::Vec3 c = cam->gameObject()->position();
+        if (r.x > c.x + hw || r.x + r.w < c.x - hw || r.y > c.y + hh || r.y + r.h < c.y - hh) {
+          return;
+        }
+      }
+      const float top = r.y + r.h * (1 - words->capTop),
+                  bottom = r.y + r.h * (1 - words->capBottom);
+      const eng::Rect band{r.x, bottom, r.w, top - bottom};
+      texts.push_back({{"name", o->name},
+                       {"text", words->text},
+                       {"rect", pixels(band)},
+                       {"fontPx", Driver::Round(band.h * ppu / kCapShare)},
+                       {"capPx", Driver::Round(band.h * ppu)},
+                       {"color", {255, 255, 255, 255}},
+                       {"align", "center"},
+                       {"copy", false},
+                       {"picture", true},
+                       {"outline", {words->outline.r, words->outline.g, words->outline.b}},
+                       {"control", nullptr},
+                       {"group", GroupOf(o)}});
+      return;
+    }
     if (g.kind() != eng::Graphic::Kind::Text) return;
     const auto& t = static_cast<const eng::Text&>(g);
     const eng::GameObject* o = t.gameObject();
