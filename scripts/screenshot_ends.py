@@ -96,4 +96,4 @@ for size in sizes:
     shoot_run(size, ["--mode", "classic", "--continue"], saved_run(400, 0), [(9.6, "failed")])
 if os.environ.get("ENDS_TIMED"):
     for size in sizes:
-        shoot_run(size, ["--mode", "timed"], [], [(70.3, "time-over")])
+        shoot_run(size, ["--mode", "timed"], [], [(66.6, "time-over"), (67.4, "time-over-later")])
