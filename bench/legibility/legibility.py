@@ -181,10 +181,11 @@ def measure_text(img, t):
 
 def measure_picture(img, t):
     """Words drawn into a picture: light letters (fill and a white rim) in a dark outline of
-    a known colour. The outline is the pixels of its colour; the letters' pixels are the
-    lighter ones two pixels from it (past the anti-aliased pixel between them) that are not
-    what lies behind the picture. The contrast is their 10th percentile against the
-    outline's colour."""
+    a known colour. The outline is the pixels of its colour; the letters' pixels are those two
+    pixels from it (past the anti-aliased pixel between them) that are lighter than what lies
+    behind the picture and not of its colours (the other side of the outline, its drop shadow,
+    a letter's counter). The contrast is their 10th percentile against the outline's
+    colour."""
     h, w, _ = img.shape
     t0, t1, x0, x1 = box_of(t["rect"], h, w)
     pad = 4
@@ -202,7 +203,10 @@ def measure_picture(img, t):
     behind = np.zeros(outline.shape, bool)
     for c in edge[:: max(1, len(edge) // 64)]:
         behind |= np.linalg.norm(crop - c, axis=2) <= 24
-    lighter = (lum > out_l) & ~behind & ~dilate(outline, 1) & dilate(outline, 2)
+    # The letters are lighter than what is behind them; darker pixels near the outline are
+    # its drop shadow over what is behind.
+    behind_l = float(np.median(luminance(edge.astype(np.uint8))))
+    lighter = (lum > max(out_l, behind_l)) & ~behind & ~dilate(outline, 1) & dilate(outline, 2)
     if outline.sum() < 6 or lighter.sum() < 6:
         return {"error": "its letters are not on the screen (covered or not drawn)"}
     ratios = contrast(lum[lighter], out_l)
@@ -423,6 +427,19 @@ ENDS = [
 ]
 
 
+def alignment(img, layout):
+    """How many pixels of the pictures' outline colours lie in their bands."""
+    h, w, _ = img.shape
+    n = 0
+    for t in layout["texts"]:
+        if not t.get("picture"):
+            continue
+        t0, t1, x0, x1 = box_of(t["rect"], h, w)
+        crop = img[t0:t1, x0:x1].astype(np.int32)
+        n += int((np.linalg.norm(crop - np.array(t["outline"][:3]), axis=2) <= 40).sum())
+    return n
+
+
 def play_ends(build, size, out, keep):
     driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
     results = []
@@ -448,11 +465,16 @@ def play_ends(build, size, out, keep):
                 wid = window_id(proc.pid)
                 start, frames = time.monotonic(), 0
                 for name, at in states:
-                    time.sleep(max(0.0, start + at - time.monotonic()))
-                    img = shoot(wid)
                     d(f"frames {int(at * 60) - frames}")
                     frames = int(at * 60)
                     layout = d("layout")["layout"]
+                    # The window keeps the wall clock: of a few shots around the moment, the
+                    # one whose pictures stand where the driver has them.
+                    shots = []
+                    for dt in (-0.3, -0.1, 0.1, 0.3):
+                        time.sleep(max(0.0, start + at + dt - time.monotonic()))
+                        shots.append(shoot(wid))
+                    img = max(shots, key=lambda im: alignment(im, layout))
                     if keep:
                         slug = name.replace(", ", "-").replace(" ", "-")
                         path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
@@ -527,6 +549,26 @@ def self_test():
         _, _, findings = measure(img, layout, (160, 60))
         if (not findings) != good:
             failed.append(f"{name}: {findings or 'passed'}")
+    # Words drawn into a picture: light letters in a dark outline read; in an outline as
+    # light as they are, they do not.
+    def word_art(fill, outline):
+        img = np.zeros((60, 160, 3), np.uint8)
+        img[:] = (120, 130, 190)
+        strokes = np.zeros((60, 160), bool)
+        for x in range(40, 120, 14):
+            strokes[18:42, x:x + 6] = True
+        img[dilate(strokes, 3)] = outline
+        img[strokes] = fill
+        return img
+    for name, fill, outline, good in [("light in dark", (255, 220, 120), (60, 20, 0), True),
+                                      ("light in light", (255, 220, 120), (230, 200, 150), False)]:
+        t = {"name": "w", "text": "IIIIII", "rect": [35, 18, 90, 24], "fontPx": 38, "capPx": 24,
+             "color": [255, 255, 255, 255], "align": "center", "copy": False, "control": None,
+             "group": "scene", "picture": True, "outline": list(outline)}
+        _, _, findings = measure(word_art(fill, outline), {"texts": [t], "controls": []},
+                                 (160, 60))
+        if (not findings) != good:
+            failed.append(f"word art, {name}: {findings or 'passed'}")
     img = picture(white, navy, None)
     over = {"texts": [text(navy)], "controls": [{"name": "b", "handler": "h", "rect": [60, 25, 20, 10],
                                                  "group": "scene"}]}
