@@ -221,6 +221,46 @@ def measure_picture(img, t):
     }
 
 
+MIN_FRAME_PX = 3
+MIN_FRAME_CONTRAST = 3.0
+
+
+def measure_frame(before, after, frame, size):
+    """A keyboard mark (the focus frame, the board's cursor) against the same pixels without
+    it: along the middle of each side, the widest run of pixels whose colour changed by 3 : 1
+    or more. At 360 x 640 each side needs 3 px of it."""
+    h, w, _ = after.shape
+    t0, t1, x0, x1 = box_of(frame["rect"], h, w)
+    lb, la = luminance(before), luminance(after)
+    changed = contrast(lb, la) >= MIN_FRAME_CONTRAST
+    reach = 12
+    inward = max(4, int(0.3 * min(t1 - t0, x1 - x0)))
+    my, mx = (t0 + t1) // 2, (x0 + x1) // 2
+    sides = {
+        "left": changed[my, max(0, x0 - reach):min(w, x0 + inward)],
+        "right": changed[my, max(0, x1 - inward):min(w, x1 + reach)],
+        "top": changed[max(0, t0 - reach):min(h, t0 + inward), mx],
+        "bottom": changed[max(0, t1 - inward):min(h, t1 + reach), mx],
+    }
+
+    def run(line):
+        best = cur = 0
+        for v in line:
+            cur = cur + 1 if v else 0
+            best = max(best, cur)
+        return best
+    widths = {k: run(v) for k, v in sides.items()}
+    findings = []
+    if tuple(size) == (360, 640):
+        thin = [f"{k} {v} px" for k, v in widths.items() if v < MIN_FRAME_PX]
+        if thin:
+            findings.append(f"the {frame['name']} frame is under {MIN_FRAME_PX} px at 3 : 1 "
+                            f"({', '.join(thin)})")
+    elif min(widths.values()) == 0:
+        findings.append(f"the {frame['name']} frame does not show on every side")
+    return min(widths.values()), findings
+
+
 def control_box(c, h):
     x, y, rw, rh = c["rect"]
     return (x, h - (y + rh), x + rw, h - y)
@@ -296,12 +336,14 @@ SAVED_RUN = ["prefs set protected ClassicGameData 1", "prefs set protected class
 # ("click", CONTROL NAME) or None; the driver lines bring the driver to the same state.
 STEPS = [
     ("title", None, 1.8, ["frames 110"]),
+    ("title, focus frame", ("key", "Tab"), 0.7, ["key tab", "frames 40"]),
     ("title, quit prompt", ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     ("title, settings", ("click", "SettingsButton"), 0.7, ["press OnSettingsButton", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     ("title, continue prompt", ("click", "PlayButton"), 0.7, ["press OnPlayButton", "frames 40"]),
     ("play", ("click", "NoButton"), 8.0, ["press OnNoOfContinueStage", "frames 480"]),
+    ("play, board cursor", ("key", "Right"), 0.7, ["key right", "frames 40"]),
     ("play, pause", ("click", "PauseButton"), 0.7, ["press OnPauseButton", "frames 40"]),
     ("play, settings", ("click", "SettingsButton"), 0.7, ["press OnSettingsButton", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
@@ -368,7 +410,7 @@ def play_through(build, size, out, keep):
                                 stderr=subprocess.DEVNULL)
         try:
             wid = window_id(proc.pid)
-            layout = None
+            layout, prev = None, None
             for name, action, wait, lines in STEPS:
                 if action and action[0] == "key":
                     run(["xdotool", "key", "--window", wid, action[1]])
@@ -383,6 +425,7 @@ def play_through(build, size, out, keep):
                     d(line)
                 layout = d("layout")["layout"]
                 if not name:
+                    prev = None
                     continue
                 img = shoot(wid)
                 if keep:
@@ -392,7 +435,18 @@ def play_through(build, size, out, keep):
                         f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) + img.tobytes())
                     with open(path + ".json", "w") as f:
                         json.dump({"state": name, "size": size, "layout": layout}, f)
-                results.append((name,) + measure(img, layout, size))
+                top, checked, findings = measure(img, layout, size)
+                # A keyboard mark is measured against the screenshot before its key.
+                for frame in layout.get("frames", []):
+                    if frame["name"] in name and prev is not None:
+                        width, more = measure_frame(prev, img, frame, size)
+                        findings = findings + more
+                        name_w = f"{name} ({width} px)"
+                        break
+                else:
+                    name_w = name
+                results.append((name_w, top, checked, findings))
+                prev = img
         finally:
             proc.terminate()
             proc.wait()
@@ -422,21 +476,23 @@ def saved_end(score):
 # pictures with words and the words over the play. The window runs on the wall clock, the
 # driver on its own; each state is taken while what it shows stands still.
 ENDS = [
-    ("stage cleared", 1500, [("play, stage-clear badge", 1.2), ("play, CLEAR banner", 10.1)]),
+    ("stage cleared", 1500, [("play, stage-clear badge", 1.25), ("play, CLEAR banner", 10.1)]),
     ("stage failed", 400, [("play, FAILED banner", 10.1)]),
 ]
 
 
 def alignment(img, layout):
-    """How many pixels of the pictures' outline colours lie in their bands."""
+    """How many pixels of the texts' colours (the pictures' outline colours) lie in their
+    boxes: the larger, the better the screenshot matches the layout."""
     h, w, _ = img.shape
     n = 0
     for t in layout["texts"]:
-        if not t.get("picture"):
+        if t["copy"]:
             continue
         t0, t1, x0, x1 = box_of(t["rect"], h, w)
         crop = img[t0:t1, x0:x1].astype(np.int32)
-        n += int((np.linalg.norm(crop - np.array(t["outline"][:3]), axis=2) <= 40).sum())
+        colour = t["outline"] if t.get("picture") else t["color"]
+        n += int((np.linalg.norm(crop - np.array(colour[:3]), axis=2) <= 28).sum())
     return n
 
 
@@ -471,7 +527,7 @@ def play_ends(build, size, out, keep):
                     # The window keeps the wall clock: of a few shots around the moment, the
                     # one whose pictures stand where the driver has them.
                     shots = []
-                    for dt in (-0.3, -0.1, 0.1, 0.3):
+                    for dt in (-0.2, -0.1, 0.0, 0.1, 0.2):
                         time.sleep(max(0.0, start + at + dt - time.monotonic()))
                         shots.append(shoot(wid))
                     img = max(shots, key=lambda im: alignment(im, layout))

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
+#include "engine/ui/UiFocus.h"
 #include "frontend/ModeSelect.h"
 #include "frontend/PopupManager.h"
 #include "frontend/SettingPop.h"
@@ -173,6 +174,24 @@ Json Layout() {
                           Driver::Round(c.screen.w), Driver::Round(c.screen.h)}},
                         {"group", GroupOf(c.object)}});
   }
+  // The keyboard's marks: the focus frame around the focused control (drawn just outside
+  // its rectangle) and the board's cursor, for measuring how they stand out.
+  Json frames = Json::array();
+  eng::Rect focus{};
+  if (eng::UiFocus::focusedRect(focus)) {
+    frames.push_back({{"name", "focus"},
+                      {"rect",
+                       {Driver::Round(focus.x), Driver::Round(focus.y), Driver::Round(focus.w),
+                        Driver::Round(focus.h)}}});
+  }
+  if (const eng::GameObject* cursor = eng::World::Get().Find("BoardCursor")) {
+    const eng::GameObject* frame = cursor->Find("Frame");
+    const eng::Graphic* g = frame ? frame->GetComponent<eng::SpriteRenderer>() : nullptr;
+    if (g && cursor->activeInHierarchy()) {
+      frames.push_back({{"name", "cursor"}, {"rect", pixels(eng::WorldRect(*g))}});
+    }
+  }
+  out["frames"] = std::move(frames);
   out["screen"] = {eng::Screen::width(), eng::Screen::height()};
   out["texts"] = std::move(texts);
   out["controls"] = std::move(controls);
