@@ -11,7 +11,8 @@ namespace content {
 // How to play: the two-tap rule, the points of a pop, the end-of-board bonus, each mode in a
 // line, the hint and the block symbols, and the version. Presented through the scene's
 // UIManager, which destroys it on dismissal (its CLOSE button, the back key, a tap beside it).
-eng::Template HelpPanelTemplate();
+// `wide`: two columns, for short wide views.
+eng::Template HelpPanelTemplate(bool wide);
 // The panel's lines, top to bottom.
 const std::vector<std::string>& HelpLines();
 
