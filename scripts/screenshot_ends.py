@@ -6,7 +6,8 @@ A Classic run is saved in each window's data folder with a board that has no gro
 left, so that continuing it plays that board's end at once: once with the target reached but
 not yet marked (the stage-clear badge flies in, the bonus counts, "STAGE CLEAR"), once below
 the target ("FAILED"). A Timed game is left to run out ("TIME OVER"; "NO MORE MOVES" lands on
-the same point). Each screenshot is taken at a moment of wall-clock time after the window
+the same point). The failed run's retry offer is declined with the back key, which leads to the
+game-over popup with its "STAGE 1 · NEW BEST" line. Each screenshot is taken at a moment of wall-clock time after the window
 opened, so the states are approximate; the names say what each was meant to catch.
 """
 import json
@@ -77,8 +78,11 @@ def shoot_run(size, args, lines, shots, clicks=()):
         for t, kind, what in events:
             time.sleep(max(0.0, start + t - time.monotonic()))
             if kind == "click":
-                subprocess.run(["xdotool", "mousemove", "--window", wid, str(what[0]),
-                                str(what[1]), "click", "1"], check=True)
+                if isinstance(what, str):  # a key
+                    subprocess.run(["xdotool", "key", "--window", wid, what], check=True)
+                else:
+                    subprocess.run(["xdotool", "mousemove", "--window", wid, str(what[0]),
+                                    str(what[1]), "click", "1"], check=True)
                 continue
             path = os.path.join(out, f"{size[0]}x{size[1]}-{what}.png")
             subprocess.run(["import", "-window", wid, path], check=True)
@@ -93,7 +97,10 @@ os.makedirs(out, exist_ok=True)
 for size in sizes:
     shoot_run(size, ["--mode", "classic", "--continue"], saved_run(1500, 0),
               [(1.4, "badge-entrance"), (3.0, "badge-rest-bonus"), (9.6, "stage-clear")])
-    shoot_run(size, ["--mode", "classic", "--continue"], saved_run(400, 0), [(9.6, "failed")])
+    # The retry offer's dialog, answered by the back key, leads to the game-over popup.
+    shoot_run(size, ["--mode", "classic", "--continue"], saved_run(400, 0),
+              [(9.6, "failed"), (13.5, "retry-offer"), (16.5, "game-over")],
+              [(14.0, "Escape")])
 if os.environ.get("ENDS_TIMED"):
     for size in sizes:
         shoot_run(size, ["--mode", "timed"], [], [(66.6, "time-over"), (67.4, "time-over-later")])
