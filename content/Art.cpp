@@ -354,7 +354,8 @@ void DrawBannerPanel(Paint& p) {
                       {w - endW - 0.05f * w, h - 4},
                       {w - 2, h - 4},
                       {w - 0.06f * w, 0.66f * h}};
-  const Color ribbon = Hex(0xE8485C);
+  // Dark enough for white words over its lightest part (4.7 : 1).
+  const Color ribbon = Hex(0xA82034);
   p.Fill([&](Pt q) { return sdf::Polygon(q, left, 5); }, Solid(Darker(ribbon, 0.3f)));
   p.Fill([&](Pt q) { return sdf::Polygon(q, right, 5); }, Solid(Darker(ribbon, 0.3f)));
   const auto band = [&](Pt q) {
@@ -376,7 +377,8 @@ void DrawStageBadge(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Star(q, c, w * 0.19f, w * 0.08f, 5); },
          Vertical(Hex(0xFFFFFF), Hex(0xFFF0B8), c.y - w * 0.2f, c.y + w * 0.2f));
   // Ribbon across the lower part with the words.
-  const Color ribbon = Hex(0xE8485C);
+  // Dark enough for white words over its lightest part (4.7 : 1).
+  const Color ribbon = Hex(0xA82034);
   const float by = h * 0.76f, bh = h * 0.11f;
   const Pt tailL[] = {{w * 0.02f, by - bh * 0.6f},
                       {w * 0.2f, by - bh * 0.6f},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,8 @@ class BadgeWords : public eng::Behaviour {
 
  private:
   eng::Handle<eng::Text> _words;
+  eng::Handle<eng::GameObject> _band;  // a child "Band" of the template's, faded with them
+  float _bandAlpha = 1;
 };
 
 }  // namespace content

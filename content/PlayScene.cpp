@@ -85,13 +85,17 @@ void BuildPlayScene() {
   // rest above the view), the praise picture.
   eng::Image* badgeImage =
       kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128});
-  // Under its words' outline copies (drawn at order −1).
-  badgeImage->sortingOrder = -2;
+  // Under its words' dark band (order −2) and their outline copies (order −1).
+  badgeImage->sortingOrder = -3;
   GameObject* badge = badgeImage->gameObject();
   // Its words under the medal while it is large (ShadowedText: white with a dark outline).
   auto* words = badge->AddComponent<BadgeWords>();
   words->wordsTemplate.name = "Badge Words";
   words->wordsTemplate.build = [](GameObject& root) {
+    // On a dark band of their own: they are wider than the ribbon.
+    kit::ImageObject("Band", &root, {0, -34, 0}, art::White(), {200, 30},
+                     eng::Color{0.09f, 0.10f, 0.28f, 0.92f})
+        ->sortingOrder = -2;
     kit::ShadowedText("badgeWords", &root, {0, -34, 0}, "STAGE CLEAR", 20, kit::kWhite, {190, 28});
   };
   badge->SetActive(false);
