@@ -19,6 +19,7 @@
 
 #include "content/Art.h"
 #include "content/GameApp.h"
+#include "content/LayoutReport.h"
 #include "content/Showcase.h"
 #include "content/TitleArt.h"
 #include "engine/audio/Audio.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: blockpop [--data-dir DIR] [--size WxH] [--fullscreen] [--seed N] [--verbose]\n"
     "                [--mode classic|timed|move|onestage] [--continue] [--showcase]\n"
-    "                [--screenshot FILE --frames N] [--frames N]\n"
+    "                [--screenshot FILE [--layout FILE] --frames N] [--frames N]\n"
     "                [--games-screen leaderboards|achievements]\n";
 
 struct Options {
@@ -60,6 +61,7 @@ struct Options {
   bool modeGiven = false;    // straight into the play scene in that mode
   bool showcase = false;
   std::string screenshot;
+  std::string layout;       // with --screenshot: what the frame drew, where (content::LayoutReport)
   long frames = 0;          // 0: run until the window closes
   std::string gamesScreen;  // opened once the player is signed in
   bool help = false;
@@ -138,6 +140,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.gamesScreen = std::string(v);
+    } else if (arg == "--layout") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--layout needs a file name";
+        return false;
+      }
+      o.layout = std::string(v);
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -155,6 +164,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;
     }
+  }
+  if (!o.layout.empty() && o.screenshot.empty()) {
+    error = "--layout needs --screenshot";
+    return false;
   }
   if (!o.screenshot.empty() && o.frames == 0) {
     error = "--screenshot needs --frames N";
@@ -388,6 +401,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "blockpop: cannot write the screenshot %s\n", o.screenshot.c_str());
       status = 1;
     }
+  }
+  if (!o.layout.empty()) {
+    std::FILE* f = std::fopen(o.layout.c_str(), "w");
+    const std::string text = content::LayoutReport().dump();
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+      std::fprintf(stderr, "blockpop: cannot write the layout %s\n", o.layout.c_str());
+      status = 1;
+    }
+    if (f) std::fclose(f);
   }
   backend.AttachEngine(nullptr);
   app.Shutdown();

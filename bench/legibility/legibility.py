@@ -10,8 +10,9 @@ states a player meets: the title, its quit, settings and continue popups, the pl
 pause and settings popups, and the title again with the more-games popup; then a continued
 Classic run at its board's end: the stage-clear badge with its words, and the "CLEAR!" and
 "FAILED" banners over the play. Words drawn into pictures (the banners and praise words) are
-measured as texts: the driver's layout gives their capitals' band, the letters' light part is
-the white rim around their fill, and their dark outline is what lies around it. Each state's
+measured as texts: the driver's layout gives their capitals' band and the outline's colour.
+Then the platform's retry-offer dialog, which only the window draws: it writes its screenshot
+and the layout of the same frame itself (--screenshot with --layout, on its fixed clock). Each state's
 screenshot is measured where the headless driver, brought to the same state at the same
 size, says the texts and controls are (its `layout` command):
 
@@ -281,7 +282,7 @@ def measure(img, layout, size):
     top = next((g for g in reversed(groups) if g != "scene"), "scene")
     texts = [t for t in layout["texts"] if t["group"] == top and not t["copy"]]
     controls = [c for c in layout["controls"] if c["group"] == top and
-                c["rect"][2] < w * 2 and c["rect"][3] < h * 2]  # not the full-screen catchers
+                (c["rect"][2] < w - 1 or c["rect"][3] < h - 1)]  # not the full-screen catchers
     for t in texts:
         r = measure_picture(img, t) if t.get("picture") else measure_text(img, t)
         label = f'"{t["text"]}" ({t["name"]})'
@@ -549,6 +550,42 @@ def play_ends(build, size, out, keep):
     return results
 
 
+# Platform screens, shot by the window itself at a frame of its fixed clock, beside the
+# layout of that same frame (--screenshot with --layout): (state, saved score, frames).
+PLATFORM = [("platform, retry offer dialog", 400, 840)]
+
+
+def play_platform(build, size, out, keep):
+    driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
+    results = []
+    for name, score, frames in PLATFORM:
+        data = tempfile.mkdtemp(prefix="bp-legibility-")
+        try:
+            lines = saved_end(score)
+            p = subprocess.run([driver_exe, "--data-dir", data], input="\n".join(lines) + "\n",
+                               capture_output=True, text=True, check=True)
+            assert all(json.loads(l)["ok"] for l in p.stdout.splitlines()), p.stdout
+            with open(os.path.join(data, "consent.txt"), "w") as f:
+                f.write("accepted\n")
+            png, lay = os.path.join(data, "shot.png"), os.path.join(data, "layout.json")
+            run([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}", "--mode", "classic",
+                 "--continue", "--screenshot", png, "--layout", lay, "--frames", str(frames)])
+            img = read_ppm(run(["convert", png, "-depth", "8", "ppm:-"]).stdout)
+            with open(lay) as f:
+                layout = json.load(f)
+            if keep:
+                slug = name.replace(", ", "-").replace(" ", "-")
+                path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
+                with open(path + ".ppm", "wb") as f:
+                    f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) + img.tobytes())
+                with open(path + ".json", "w") as f:
+                    json.dump({"state": name, "size": size, "layout": layout}, f)
+            results.append((name,) + measure(img, layout, size))
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
+    return results
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default="build/release")
@@ -570,7 +607,8 @@ def main():
                   + sys.argv)
     return report((size, r) for size in sizes
                   for r in play_through(a.build, size, a.out, a.keep) +
-                  play_ends(a.build, size, a.out, a.keep))
+                  play_ends(a.build, size, a.out, a.keep) +
+                  play_platform(a.build, size, a.out, a.keep))
 
 
 def self_test():
