@@ -254,6 +254,22 @@ void WatchEndSignals() {
   }).detach();
 }
 
+// The layout of the frame just drawn (content::LayoutReport) as JSON, beside its screenshot.
+bool WriteLayout(const std::string& path) {
+  std::string text;
+  try {
+    text = content::LayoutReport().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "blockpop: cannot make the layout: %s\n", e.what());
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && std::fclose(f) != 0) return false;
+  if (!ok) std::fprintf(stderr, "blockpop: cannot write the layout %s\n", path.c_str());
+  return ok;
+}
+
 // One engine frame per turn, paced to the frame rate; idle stretches wait for events.
 void RunWindowLoop(content::GameApp& app, eng::GlfwBackend& backend, const Options& o,
                    std::vector<const eng::Sprite*>& warmed) {
@@ -402,15 +418,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (!o.layout.empty()) {
-    std::FILE* f = std::fopen(o.layout.c_str(), "w");
-    const std::string text = content::LayoutReport().dump();
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-      std::fprintf(stderr, "blockpop: cannot write the layout %s\n", o.layout.c_str());
-      status = 1;
-    }
-    if (f) std::fclose(f);
-  }
+  if (!o.layout.empty() && !WriteLayout(o.layout)) status = 1;
   backend.AttachEngine(nullptr);
   app.Shutdown();
   return status;
