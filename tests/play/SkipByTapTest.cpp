@@ -48,11 +48,13 @@ class SkipByTapTest : public PlayTest {
     bool scaledUp = false;
     float scaleAtEnd = 0;
   };
-  // From the pop that ends a cleared stage to the next board's blocks.
-  Run StageToStage(bool tap) {
-    Play(GameMode::Classic, kClearingBoard);
-    Tap(0, 9);
-    Tap(0, 9);
+  // From the pop (on cell x, y) that ends a board of a won stage to the next board's blocks.
+  Run StageToStage(bool tap, const char* board = kClearingBoard, int x = 0, int y = 9,
+                   int target = 0) {
+    Play(GameMode::Classic, board);
+    if (target > 0) main()->targetScore = target;
+    Tap(x, y);
+    Tap(x, y);
     RunUntil([] { return main()->_finished; }, 600);
     Sounds();
     Run r;
@@ -90,6 +92,23 @@ TEST_F(SkipByTapTest, ATapPlaysTheRestOfAStageEndFastInTheSameOrder) {
   EXPECT_EQ(slow.stage, 2);
   // The next board takes its taps at the normal pace.
   EXPECT_EQ(fast.scaleAtEnd, 1.0f);
+}
+
+// A stage won by the last points of its bonus: 500 for the pop, 1920 for the two blocks left,
+// against a target of 2410 (set for the test). Skipped, the whole bonus is still counted in
+// before the stage's result is read (the counter steps per frame, the waits are shorter).
+TEST_F(SkipByTapTest, AStageWonByItsBonusIsWonWhenSkippedToo) {
+  const char* board = "01......../2222222222";
+  const Run slow = StageToStage(false, board, 2, 0, 2410);
+  TearDown();
+  SetUp();
+  const Run fast = StageToStage(true, board, 2, 0, 2410);
+  EXPECT_TRUE(fast.scaledUp);
+  EXPECT_EQ(slow.stage, 2);
+  EXPECT_EQ(fast.stage, 2);
+  EXPECT_EQ(fast.score, slow.score);
+  EXPECT_EQ(fast.score, 2420);
+  EXPECT_EQ(fast.sounds, slow.sounds);
 }
 
 TEST_F(SkipByTapTest, TheSwitchOffLeavesTapsWithoutEffect) {
