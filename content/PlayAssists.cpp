@@ -62,7 +62,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
     kit::ImageObject("Frame", &root, {0, 0, 0}, art::BoardCursor(), {kCursorSize, kCursorSize});
     GameObject* label = kit::Make("coachText", &root, {0, 110, 0});
     // A dark band under the words, so they read over any block.
-    kit::ImageObject("Band", label, {0, 0, 0}, art::White(), {480, 116},
+    kit::ImageObject("Band", label, {0, 0, 0}, art::White(), {500, 160},
                      eng::Color{kit::kBand.r, kit::kBand.g, kit::kBand.b, 0.85f});
     kit::ShadowedText("Words", label, {0, 0, 0}, "", 36, kit::kWhite, {440, 100});
   };

@@ -93,7 +93,7 @@ void BuildPlayScene() {
   words->wordsTemplate.name = "Badge Words";
   words->wordsTemplate.build = [](GameObject& root) {
     // On a dark band of their own: they are wider than the ribbon.
-    kit::ImageObject("Band", &root, {0, -34, 0}, art::White(), {200, 30},
+    kit::ImageObject("Band", &root, {0, -34, 0}, art::White(), {210, 40},
                      eng::Color{0.09f, 0.10f, 0.28f, 0.92f})
         ->sortingOrder = -2;
     kit::ShadowedText("badgeWords", &root, {0, -34, 0}, "STAGE CLEAR", 20, kit::kWhite, {190, 28});

@@ -374,7 +374,7 @@ def run(cmd, **kw):
 
 
 def window_id(pid):
-    for _ in range(600):
+    for _ in range(2400):  # a minute or two on a busy machine
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                            capture_output=True, text=True)
         ids = r.stdout.split()

@@ -67,10 +67,7 @@ std::optional<View> View::Current() {
   View v;
   v.width = static_cast<float>(w);
   v.height = static_cast<float>(h);
-  // A phone's density, or less on a small window; a short wide window (800 × 300) keeps a
-  // whole pixel per dp as long as its short side has 300 pixels, so its words stay readable.
-  v.dp = std::max({0.5f, std::min(v.width / 360.0f, v.height / 640.0f),
-                   std::min(1.0f, std::min(v.width, v.height) / 300.0f)});
+  v.dp = std::max(0.5f, std::min(v.width / 360.0f, v.height / 640.0f));
   v.worldPerPixel = 2 * cam->orthographicSize / v.height;
   v.origin = cam->ScreenToWorldPoint({0, 0});
   return v;
