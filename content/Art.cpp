@@ -1,6 +1,8 @@
 #include "content/Art.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,15 +143,24 @@ constexpr const char* kBlockNames[kBlockColors] = {"blue", "green", "purple", "r
 // Word art: chunky capitals with a dark outline, a white rim, a two-colour fill, a gloss and
 // a drop shadow.
 
+// The fill's bottom colour reads at 4.5 : 1 or better against the outline, so the letters
+// keep their shape where the white rim is thinner than a pixel (small screens).
 struct WordStyle {
   Color top, bottom, outline;
 };
 
-void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f) {
+constexpr float kWordWeight = 1.35f;
+
+// Where DrawWord puts its letters in a w × h picture.
+FittedText FitWord(const StrokeText& strokes, float w, float h) {
+  const float outer = 0.16f * h;  // room for the outline and the shadow
+  return FittedText(strokes, {w * 0.5f, h * 0.47f}, w - 2 * outer, h - 2.4f * outer);
+}
+
+void DrawWord(Paint& p, const char* text, WordStyle style, float weight = kWordWeight) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   const StrokeText strokes(text, weight);
-  const float outer = 0.16f * h;  // room for the outline and the shadow
-  const FittedText fitted(strokes, {w * 0.5f, h * 0.47f}, w - 2 * outer, h - 2.4f * outer);
+  const FittedText fitted = FitWord(strokes, w, h);
   const float u = fitted.scale();
   const float rimOut = 1.9f * u * 0.55f + 2, rimIn = 0.9f * u * 0.55f + 1.2f;
   const Field d = fitted.Rasterise(p.width(), p.height(), rimOut + 0.06f * h + 2);
@@ -170,10 +181,10 @@ void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f)
 }
 
 constexpr WordStyle kPraiseStyle[4] = {
-    {Hex(0xB6F25A), Hex(0x2FA83A), Hex(0x1F5E1E)},  // Good
-    {Hex(0x7FE3FF), Hex(0x1E78E0), Hex(0x173C86)},  // Excellent
-    {Hex(0xFFB8F0), Hex(0xB23BDB), Hex(0x5A1C7A)},  // Awesome
-    {Hex(0xFFE45C), Hex(0xFF5A36), Hex(0x8A1F12)},  // Unbelievable
+    {Hex(0xB6F25A), Hex(0x4CC35A), Hex(0x0E3A0E)},  // Good
+    {Hex(0x7FE3FF), Hex(0x4A92F0), Hex(0x0A1A48)},  // Excellent
+    {Hex(0xFFB8F0), Hex(0xD070F0), Hex(0x3A0E50)},  // Awesome
+    {Hex(0xFFE45C), Hex(0xFF7A50), Hex(0x5A1008)},  // Unbelievable
 };
 constexpr const char* kPraiseText[4] = {"GOOD", "EXCELLENT", "AWESOME", "UNBELIEVABLE"};
 
@@ -185,10 +196,10 @@ constexpr std::array<DrawFn, 4> kPraiseDraw = {DrawPraise<0>, DrawPraise<1>, Dra
                                                DrawPraise<3>};
 
 constexpr WordStyle kResultStyle[4] = {
-    {Hex(0xFFF27A), Hex(0xFF9F1C), Hex(0x7A3A00)},  // Clear
-    {Hex(0xFFA08A), Hex(0xD7263D), Hex(0x5C0A16)},  // Failed
-    {Hex(0xD7B8FF), Hex(0x6B4BD8), Hex(0x2A1A66)},  // No more moves
-    {Hex(0xFFD08A), Hex(0xF26B1D), Hex(0x6E2A05)},  // Time over
+    {Hex(0xFFF27A), Hex(0xFF9F1C), Hex(0x4A2000)},  // Clear
+    {Hex(0xFFA08A), Hex(0xFF6070), Hex(0x2A0008)},  // Failed
+    {Hex(0xD7B8FF), Hex(0x9A7CF0), Hex(0x1A0A50)},  // No more moves
+    {Hex(0xFFD08A), Hex(0xF7843A), Hex(0x3A1500)},  // Time over
 };
 constexpr const char* kResultText[4] = {"CLEAR!", "FAILED", "NO MORE MOVES", "TIME OVER"};
 
@@ -343,7 +354,8 @@ void DrawBannerPanel(Paint& p) {
                       {w - endW - 0.05f * w, h - 4},
                       {w - 2, h - 4},
                       {w - 0.06f * w, 0.66f * h}};
-  const Color ribbon = Hex(0xE8485C);
+  // Dark enough for white words over its lightest part (4.7 : 1).
+  const Color ribbon = Hex(0xA82034);
   p.Fill([&](Pt q) { return sdf::Polygon(q, left, 5); }, Solid(Darker(ribbon, 0.3f)));
   p.Fill([&](Pt q) { return sdf::Polygon(q, right, 5); }, Solid(Darker(ribbon, 0.3f)));
   const auto band = [&](Pt q) {
@@ -365,7 +377,8 @@ void DrawStageBadge(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Star(q, c, w * 0.19f, w * 0.08f, 5); },
          Vertical(Hex(0xFFFFFF), Hex(0xFFF0B8), c.y - w * 0.2f, c.y + w * 0.2f));
   // Ribbon across the lower part with the words.
-  const Color ribbon = Hex(0xE8485C);
+  // Dark enough for white words over its lightest part (4.7 : 1).
+  const Color ribbon = Hex(0xA82034);
   const float by = h * 0.76f, bh = h * 0.11f;
   const Pt tailL[] = {{w * 0.02f, by - bh * 0.6f},
                       {w * 0.2f, by - bh * 0.6f},
@@ -381,9 +394,7 @@ void DrawStageBadge(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Polygon(q, tailR, 5); }, Solid(Darker(ribbon, 0.3f)));
   const auto band = [&](Pt q) { return sdf::RoundBox(q, {w * 0.5f, by}, {w * 0.38f, bh}, 4); };
   p.Fill(band, Vertical(Lighter(ribbon, 0.15f), Darker(ribbon, 0.1f), by - bh, by + bh));
-  const StrokeText words("STAGE CLEAR", 1.3f);
-  const FittedText text(words, {w * 0.5f, by}, w * 0.68f, bh * 1.3f);
-  p.Fill(text.Rasterise(p.width(), p.height(), 2), Solid({1, 1, 1, 1}));
+  // Its words are a label of the scene (BadgeWords): drawn in, they were too small to read.
 }
 
 // The keyboard's cursor over a board cell: a frame in the focus colour with a dark edge, a
@@ -393,9 +404,12 @@ void DrawBoardCursor(Paint& p) {
   const float w = static_cast<float>(p.width());
   const Pt c = p.centre();
   const float k = w / 80.0f;
-  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {36 * k, 36 * k}, 15 * k); };
-  p.Fill([&](Pt q) { return sdf::Ring(box(q), 5 * k); }, Solid({0.09f, 0.10f, 0.28f, 0.85f}), 1.5f);
-  p.Fill([&](Pt q) { return sdf::Ring(box(q), 2.6f * k); }, Solid(kFocusColor));
+  // Each of its two colours at least 3 px wide on a 360 × 640 phone (5.5 units): the yellow
+  // stands out on dark blocks and the backdrop, the dark rim on yellow and white ones.
+  const auto box = [&](Pt q) { return sdf::RoundBox(q, c, {31 * k, 31 * k}, 13 * k); };
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 8.6f * k); }, Solid({0.09f, 0.10f, 0.28f, 0.95f}),
+         1.5f);
+  p.Fill([&](Pt q) { return sdf::Ring(box(q), 3.0f * k); }, Solid(kFocusColor));
 }
 
 // The hint's glow over a block: a soft white rim and a faint face.
@@ -633,6 +647,30 @@ const eng::Sprite* FadeCover() { return All().fadeCover; }
 const eng::Sprite* Background() { return All().background; }
 const eng::Sprite* BoardBackground() { return All().board; }
 const eng::Sprite* BoardCursor() { return All().cursor; }
+
+const PictureWords* WordsOf(const eng::Sprite* sprite) {
+  // Measured once, from the same fit as the drawing (no pixels are made for it).
+  static const std::vector<std::pair<const eng::Sprite*, PictureWords>> words = [] {
+    std::vector<std::pair<const eng::Sprite*, PictureWords>> out;
+    const auto add = [&out](const eng::Sprite* s, const char* text, const WordStyle& style) {
+      const StrokeText strokes(text, kWordWeight);
+      const float w = 512, h = 128;  // the word pictures' size
+      const FittedText fitted = FitWord(strokes, w, h);
+      const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+      const Rgb outline{byte(style.outline.r), byte(style.outline.g), byte(style.outline.b)};
+      out.push_back({s, {text, fitted.top() / h, fitted.bottom() / h, outline}});
+    };
+    for (int i = 0; i < 4; ++i) add(Praise(i), kPraiseText[i], kPraiseStyle[i]);
+    for (int i = 0; i < 4; ++i) {
+      add(ResultPicture(static_cast<Result>(i)), kResultText[i], kResultStyle[i]);
+    }
+    return out;
+  }();
+  for (const auto& [s, w] : words) {
+    if (s == sprite) return &w;
+  }
+  return nullptr;
+}
 const eng::Sprite* HintGlow() { return All().hintGlow; }
 const eng::Sprite* HintIcon() { return All().hintIcon; }
 

@@ -43,6 +43,16 @@ const eng::Sprite* Block(int colorType, bool selected, bool symbol);
 const eng::Sprite* BurstParticle();
 // level 0..3: "Good", "Excellent", "Awesome", "Unbelievable".
 const eng::Sprite* Praise(int level);
+// The words drawn into a picture (praise and result words), for measuring them on screen:
+// the words, and their capitals' top and bottom as shares of the picture's height from its
+// top. Null for a picture without words. The letters' light part (a white rim around the
+// fill) is white; their dark outline is `outline`.
+struct PictureWords {
+  const char* text;
+  float capTop, capBottom;
+  Rgb outline;
+};
+const PictureWords* WordsOf(const eng::Sprite* sprite);
 enum class Result { Clear, Failed, NoMoreMoves, TimeOver };
 const eng::Sprite* ResultPicture(Result result);
 const eng::Sprite* StageClearBadge();

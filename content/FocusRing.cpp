@@ -30,10 +30,11 @@ void FocusRing::OnGUI() {
   if (!eng::UiFocus::focusedRect(r)) return;
   if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
   if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
-  // About 3 px on a phone-sized window, thicker on large screens.
-  const float t = std::max(2.0f, std::round(static_cast<float>(eng::Screen::height()) / 300.0f));
+  // Each of its two colours at least 3 px wide (4 on a 960 px window), thicker on large
+  // screens: the yellow shows on dark controls, the dark rim on light ones.
+  const float t = std::max(3.0f, std::round(static_cast<float>(eng::Screen::height()) / 220.0f));
   eng::Gui::depth = kDepth;
-  Frame({r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, t, eng::Color{0.09f, 0.10f, 0.28f, 0.9f});
+  Frame({r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, t, eng::Color{0.09f, 0.10f, 0.28f, 0.95f});
   Frame(r, t, eng::Color::FromBytes(art::kFocus.r, art::kFocus.g, art::kFocus.b));
   eng::Gui::color = eng::Color{};
 }

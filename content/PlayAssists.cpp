@@ -3,9 +3,12 @@
 #include "content/SceneKit.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/BoardCursor.h"
+#include "play/CoachMark.h"
 #include "play/Hint.h"
 #include "play/Main.h"
 #include "play/PointsPreview.h"
+#include "play/ReviewWait.h"
+#include "play/SkipByTap.h"
 
 namespace content {
 
@@ -13,7 +16,7 @@ using eng::GameObject;
 
 namespace {
 
-// Just under the board's backdrop, clear of the banner strip on every screen shape.
+// Just under the board's backdrop; the layout moves it where the screen has room.
 constexpr eng::Vec3 kPreviewAt{0, -kBoardExtent - 30, 0};
 constexpr float kCursorSize = 80;
 constexpr int kCursorOrder = 6;  // over the blocks and the hint's glow
@@ -49,10 +52,27 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   eng::Text* text =
       kit::ShadowedText("previewText", previewGo, {0, 0, 0}, "", 36, kit::kCaption, {640, 48});
   previewGo->SetActive(false);
+  a.preview = previewGo;
   auto* preview = mainGo->AddComponent<PointsPreview>();
   preview->main = main;
   preview->previewText = text;
   preview->previewGo = previewGo;
+  mainGo->AddComponent<SkipByTap>()->main = main;
+  mainGo->AddComponent<ReviewWait>()->main = main;
+
+  // The first Classic board's coach mark: a frame over a block and the two-tap rule.
+  auto* coach = mainGo->AddComponent<CoachMark>();
+  coach->parent = canvas;
+  coach->main = main;
+  coach->markTemplate.name = "coachMark";
+  coach->markTemplate.build = [](GameObject& root) {
+    kit::ImageObject("Frame", &root, {0, 0, 0}, art::BoardCursor(), {kCursorSize, kCursorSize});
+    GameObject* label = kit::Make("coachText", &root, {0, 110, 0});
+    // A dark band under the words, so they read over any block.
+    kit::ImageObject("Band", label, {0, 0, 0}, art::White(), {500, 160},
+                     eng::Color{kit::kBand.r, kit::kBand.g, kit::kBand.b, 0.85f});
+    kit::ShadowedText("Words", label, {0, 0, 0}, "", 36, kit::kWhite, {440, 100});
+  };
 
   return a;
 }

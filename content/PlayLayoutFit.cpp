@@ -6,6 +6,7 @@
 #include "content/PlaySceneParts.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
 #include "play/PlayLayout.h"
 
 namespace content {
@@ -13,6 +14,12 @@ namespace content {
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
+
+namespace {
+
+constexpr float kPanelWidth = 2000.0f;  // the bands' authored width
+
+}  // namespace
 
 void PlayLayoutFit::Arrange(const PlayLayout& layout) {
   HudSlots slots = kBandSlots;
@@ -58,6 +65,17 @@ void PlayLayoutFit::Fit() {
   }
   Arrange(l);
   if (GameObject* layer = popupLayer.get()) layer->localScale = {l.popupScale, l.popupScale, 1};
+  if (GameObject* p = preview.get()) {
+    const Placement at = PreviewAt(l);
+    p->SetPosition({at.at.x, at.at.y, p->position().z});
+    p->localScale = {at.scale, at.scale, 1};
+  }
+  for (const eng::Handle<GameObject>& band : {stageInfo, bonusPanel}) {
+    GameObject* go = band.get();
+    if (eng::Image* image = go ? go->GetComponent<eng::Image>() : nullptr) {
+      image->size.x = PanelWidth(l, kPanelWidth);
+    }
+  }
   if (GameObject* bg = backgroundPicture.get()) {
     // Centred on the board, it must reach the view's farther edge.
     const GameObject* parent = bg->parent();

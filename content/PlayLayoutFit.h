@@ -21,7 +21,10 @@ class PlayLayoutFit : public eng::Behaviour {
   // The HUD's parts, placed per arrangement.
   eng::Handle<eng::GameObject> pauseButton, stageGo, soundToggle, modeGo, scoreGo, bestGo;
   eng::Handle<eng::GameObject> hintButton;
-  eng::Handle<eng::GameObject> popupLayer;         // the popups' parent
+  eng::Handle<eng::GameObject> popupLayer;  // the popups' parent
+  // The stage intro's and the bonus's bands: across the screen, or the board beside columns.
+  eng::Handle<eng::GameObject> stageInfo, bonusPanel;
+  eng::Handle<eng::GameObject> preview;            // the points preview's group
   eng::Handle<eng::GameObject> backgroundPicture;  // child of the controller's bgObject
   eng::Vec2 backgroundSize{};                      // its picture's authored size
 

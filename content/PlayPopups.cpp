@@ -6,6 +6,7 @@
 #include "content/SettingsPopup.h"
 #include "content/TitleArt.h"
 #include "frontend/PopupManager.h"
+#include "play/GameOverDetails.h"
 
 namespace content {
 
@@ -78,8 +79,15 @@ GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
 
 GameObject* BuildGameOverPopup(GameObject* canvas, eng::Handle<Main> main) {
   GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, "GAME OVER");
-  kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 36, kPanelText, {400, 48});
-  kit::TextObject("Score", pop, {0, 60, 0}, "0", 72, kPanelTitle, {460, 84});
+  kit::TextObject("Score Caption", pop, {0, 150, 0}, "SCORE", 36, kPanelText, {400, 48});
+  kit::TextObject("Score", pop, {0, 96, 0}, "0", 72, kPanelTitle, {460, 84});
+  // Under the score: the stage a Classic run reached and a new best.
+  auto* details = pop->AddComponent<GameOverDetails>();
+  details->lineAt = {0, 34, 0};
+  details->lineTemplate.name = "Result Line";
+  details->lineTemplate.build = [](GameObject& root) {
+    kit::AddText(&root, "", 36, kPanelTitle, {480, 48});
+  };
   AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN", main);
   return pop;
 }

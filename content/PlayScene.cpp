@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/BadgeWords.h"
 #include "content/BlockSymbolsLook.h"
+#include "content/FallMask.h"
 #include "content/PlayLayoutFit.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
@@ -69,6 +71,7 @@ void BuildPlayScene() {
   mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
   const eng::Handle<Main> mainRef(main);
   mainGo->AddComponent<BlockSymbolsLook>()->main = mainRef;
+  mainGo->AddComponent<FallMask>()->main = mainRef;
   roots.push_back(mainGo);
 
   GameObject* canvas = kit::MakeRoot("Canvas", {0, 0, 0});
@@ -80,9 +83,21 @@ void BuildPlayScene() {
 
   // Effects drawn in the UI above the board: the stage-clear badge, the result banner (at
   // rest above the view), the praise picture.
-  GameObject* badge =
-      kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128})
-          ->gameObject();
+  eng::Image* badgeImage =
+      kit::ImageObject("stageClearGo", canvas, {0, 200, 0}, art::StageClearBadge(), {128, 128});
+  // Under its words' dark band (order −2) and their outline copies (order −1).
+  badgeImage->sortingOrder = -3;
+  GameObject* badge = badgeImage->gameObject();
+  // Its words under the medal while it is large (ShadowedText: white with a dark outline).
+  auto* words = badge->AddComponent<BadgeWords>();
+  words->wordsTemplate.name = "Badge Words";
+  words->wordsTemplate.build = [](GameObject& root) {
+    // On a dark band of their own: they are wider than the ribbon.
+    kit::ImageObject("Band", &root, {0, -34, 0}, art::White(), {210, 40},
+                     eng::Color{0.09f, 0.10f, 0.28f, 0.92f})
+        ->sortingOrder = -2;
+    kit::ShadowedText("badgeWords", &root, {0, -34, 0}, "STAGE CLEAR", 20, kit::kWhite, {190, 28});
+  };
   badge->SetActive(false);
   GameObject* result = kit::ImageObject("resultImageGo", canvas, {0, 1150, 0},
                                         art::ResultPicture(art::Result::Clear), {520, 130})
@@ -117,6 +132,9 @@ void BuildPlayScene() {
   fit->bestGo = hud.bestGo;
   fit->hintButton = assists.hintButton;
   fit->popupLayer = popupLayer;
+  fit->stageInfo = stageInfo;
+  fit->bonusPanel = bonus;
+  fit->preview = assists.preview;
   fit->Arrange(layout);
   fit->backgroundPicture = bgPicture;
   fit->backgroundSize = kBackgroundSize;

@@ -53,6 +53,7 @@ Hud BuildHud(eng::GameObject* canvas, const PlayLayout& layout, eng::Handle<Main
 struct Assists {
   eng::GameObject* hintButton = nullptr;  // in the HUD, placed with its parts
   eng::GameObject* cursor = nullptr;
+  eng::GameObject* preview = nullptr;  // placed by the layout
 };
 Assists BuildAssists(eng::GameObject* mainGo, eng::GameObject* canvas, const Hud& hud);
 

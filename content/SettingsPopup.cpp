@@ -60,9 +60,9 @@ eng::Template SettingsPopupTemplate(bool wide) {
     const eng::Handle<SettingPop> owner(pop);
     // Where the n-th switch stands: down one column, or two to a row.
     const auto at = [wide](int n) -> Vec2 {
-      if (!wide) return {0, 330.0f - 90.0f * static_cast<float>(n)};
+      if (!wide) return {0, 330.0f - 80.0f * static_cast<float>(n)};
       const int row = n / 2;
-      return {n % 2 == 0 ? -290.0f : 290.0f, 150.0f - 90.0f * static_cast<float>(row)};
+      return {n % 2 == 0 ? -290.0f : 290.0f, 140.0f - 80.0f * static_cast<float>(row)};
     };
     SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", at(0), &SettingPop::OnBGMToggle,
               owner);
@@ -76,8 +76,10 @@ eng::Template SettingsPopupTemplate(bool wide) {
               &SettingPop::OnMotionToggle, owner);
     SwitchRow(&root, "VIBRATION", "Haptics checkbox", "OnHapticsToggle", at(5),
               &SettingPop::OnHapticsToggle, owner);
-    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -185, 0} : eng::Vec3{0, -240, 0};
-    const eng::Vec3 close = wide ? eng::Vec3{260, -185, 0} : eng::Vec3{0, -370, 0};
+    SwitchRow(&root, "SKIP BY TAP", "Skip checkbox", "OnSkipToggle", at(6),
+              &SettingPop::OnSkipToggle, owner);
+    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -205, 0} : eng::Vec3{0, -250, 0};
+    const eng::Vec3 close = wide ? eng::Vec3{260, -205, 0} : eng::Vec3{0, -370, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
                     "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/HelpPanel.h"
 #include "content/SceneKit.h"
 #include "content/SettingsPopup.h"
 #include "content/TitleArt.h"
@@ -127,8 +128,12 @@ void BuildTitleScene() {
   fit->icons[1] = IconButton("AchievementButton", canvas, Icon::Achievements, "OnAchievementButton",
                              Call(main, &TitleMain::OnAchievementButton))
                       ->gameObject();
+  // Info: its handler logs; the control also presents how to play through UIManager.
   fit->icons[2] = IconButton("InfoButton", canvas, Icon::Info, "OnInfoButton",
-                             Call(main, &TitleMain::OnInfoButton))
+                             [main, canvasRef = eng::Handle<GameObject>(canvas)] {
+                               if (TitleMain* m = main.get()) m->OnInfoButton();
+                               PresentHelp(canvasRef.get());
+                             })
                       ->gameObject();
   GameObject* toggleGo = kit::Make("soundToggle", canvas, {0, 0, 0});
   auto* toggle = toggleGo->AddComponent<eng::Toggle>();

@@ -35,3 +35,5 @@ void AssistSettings::Apply(bool lessMotionWish) {
       StoredNumber::ReadOr(Pref_ReducedMotion, 0, 1, lessMotionWish ? 1 : 0) != 0);
   eng::PlayerAids::SetHaptics(ReadSwitch(Pref_Haptics));
 }
+bool AssistSettings::skipByTap() { return ReadSwitch(Pref_SkipByTap); }
+void AssistSettings::SetSkipByTap(bool on) { WriteSwitch(Pref_SkipByTap, on); }

@@ -124,6 +124,8 @@ class Main : public eng::Behaviour, private MainContent {
   // A pop is removing its group's cells.
   bool removing() const { return !_removing.empty(); }
   bool leaving() const { return _leaving; }
+  // The retry offer is open (offered, its ad watched, or its reward being handed out).
+  bool retryOffered() const { return _retryStep != RetryStep::None; }
   // The countdown's tick sound is playing.
   bool tickSoundPlaying() const { return static_cast<bool>(_tickSound); }
   eng::Vec3 resultHome() const { return _resultHome; }

@@ -11,6 +11,7 @@
 #include "frontend/Fading.h"
 #include "frontend/PopupManager.h"
 #include "play/Main.h"
+#include "play/PlayLayout.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -117,8 +118,9 @@ bool Main::restoreClassicRun() {
   ReplaceBoard(run->board);
   if (eng::GameObject* badge = stageClearGo.get(); badge && flow_.stageCleared()) {
     badge->SetActive(true);
-    badge->SetPosition({-224, 386, 0});
-    badge->localScale = {0.8f, 0.8f, 0.8f};
+    const Placement rest = StageClearBadgeRest(CurrentPlayLayout());
+    badge->SetPosition(rest.at);
+    badge->localScale = {rest.scale, rest.scale, rest.scale};
   }
   StartRoutine("routineForRestoredBoard", routineForRestoredBoard());
   return true;

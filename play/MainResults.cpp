@@ -7,8 +7,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
+#include "play/GameOverDetails.h"
 #include "play/GameStatistics.h"
 #include "play/Main.h"
+#include "play/PlayLayout.h"
 #include "sdk/games/GameServices.h"
 #include "services/AdManager.h"
 
@@ -47,6 +49,8 @@ void Main::showResultBanner(const eng::Sprite* sprite, eng::Vec3 to, std::string
   if (eng::GameObject* go = resultImageGo.get()) {
     if (eng::Image* image = go->GetComponent<eng::Image>()) image->sprite = sprite;
     eng::Tweens::Kill(go, eng::TweenProperty::Position);
+    // Lower where the design's point would cover the HUD's numbers.
+    to.y = ResultBannerY(CurrentPlayLayout(), to.y);
     eng::Tweens::Move(go, to, 1.2f).SetEase(eng::Ease::OutBack);
   }
   PlaySound(sound);
@@ -77,6 +81,10 @@ void Main::showGameScore() {
   if (eng::GameObject* s = pop->Find("Score")) {
     if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true))
       t->text = std::to_string(flow_.score());
+  }
+  // bestScore is the mode's best as the game began.
+  if (GameOverDetails* d = pop->GetComponent<GameOverDetails>()) {
+    d->Show(flow_.score() > flow_.bestScore(), gameMode(), flow_.currentStage());
   }
   _gameOverPopRequested = true;
   PopupManager* pm = PopupManager::instance.get();

@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
+#include "play/PlayLayout.h"
 
 void Main::checkStageCleared() {
   if (!flow_.CheckStageCleared()) return;
@@ -21,13 +22,16 @@ eng::Routine Main::routineForStageClear() {
   // A shrink still running from the last stage must not hide the new badge.
   eng::Tweens::Kill(badge);
   badge->SetActive(true);
-  badge->SetPosition({0, 200, 0});
+  // Its points come from the layout, so that it never covers the HUD's numbers.
+  const PlayLayout layout = CurrentPlayLayout();
+  badge->SetPosition({0, LandingY(layout, 200, 128), 0});
   badge->localScale = {0, 0, 0};
   eng::Tweens::Scale(badge, eng::Vec3{2, 2, 2}, 0.5f);
   co_await eng::WaitSeconds{1.0f};
   if (!(badge = stageClearGo.get())) co_return;
-  eng::Tweens::Move(badge, {-224, 386, 0}, 0.5f);
-  eng::Tweens::Scale(badge, eng::Vec3{0.8f, 0.8f, 0.8f}, 0.5f);
+  const Placement rest = StageClearBadgeRest(CurrentPlayLayout());
+  eng::Tweens::Move(badge, rest.at, 0.5f);
+  eng::Tweens::Scale(badge, eng::Vec3{rest.scale, rest.scale, rest.scale}, 0.5f);
 }
 
 void Main::removeStageClearIcon() {

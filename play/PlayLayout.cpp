@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Screen.h"
+
 namespace {
 
 constexpr float kHudGap = 4.0f;
@@ -61,4 +63,58 @@ PlayLayout ComputePlayLayout(int width, int height) {
     l.columnX = 0;
   }
   return l;
+}
+
+float PlayTop(const PlayLayout& layout) {
+  if (layout.side) return layout.viewCenterY + layout.viewHalfHeight;
+  return layout.hudY - 0.5f * kHudBand.y * layout.hudScale;
+}
+
+float LandingY(const PlayLayout& layout, float wantedY, float halfHeight) {
+  const float highest = PlayTop(layout) - halfHeight - kHudGap;
+  // Never below the board's middle: what lands there is the board's.
+  return std::max(std::min(wantedY, highest), 0.0f);
+}
+
+float ResultBannerY(const PlayLayout& layout, float wantedY) {
+  return LandingY(layout, wantedY, 0.5f * kResultBannerSize.y);
+}
+
+PlayLayout CurrentPlayLayout() {
+  return ComputePlayLayout(eng::Screen::width(), eng::Screen::height());
+}
+
+Placement StageClearBadgeRest(const PlayLayout& layout) {
+  // The design's corner, (−224, 386) on a 1080 × 1920 phone, kept beside the band's centre.
+  static const float kReferenceHudY = ComputePlayLayout(1080, 1920).hudY;
+  const eng::Vec2 kBandCorner{-224.0f, 386.0f - kReferenceHudY};
+  constexpr eng::Vec2 kColumnCorner{1.0f, -205.0f};
+  const float s = layout.hudScale;
+  if (layout.side) {
+    return {
+        {layout.hudX + kColumnCorner.x * layout.columnX * s, layout.hudY + kColumnCorner.y * s, 0},
+        0.6f * s};
+  }
+  return {{layout.hudX + kBandCorner.x * s, layout.hudY + kBandCorner.y * s, 0}, 0.8f * s};
+}
+
+float PanelWidth(const PlayLayout& layout, float wanted) {
+  return layout.side ? std::min(wanted, 2 * (kBoardExtent - kHudGap)) : wanted;
+}
+
+Placement PreviewAt(const PlayLayout& layout) {
+  constexpr float kLine = 36;  // the preview's line: a 36-unit caption
+  if (layout.side) {
+    const float s = layout.hudScale;
+    return {{layout.hudX - layout.columnX * s, layout.hudY - 250 * s, 0}, s};
+  }
+  const float viewBottom = layout.viewCenterY - layout.viewHalfHeight;
+  if (viewBottom + kBannerStrip + kLine + kHudGap <= -kBoardExtent) {
+    return {{0, -kBoardExtent - 30, 0}, 1};
+  }
+  const float gap = PlayTop(layout) - kBoardExtent;
+  if (gap >= kLine) return {{0, kBoardExtent + gap * 0.5f, 0}, 1};
+  // No gap (squat screens, where the band fills the room above): under the board, where
+  // it stood before, over the top of the banner's strip.
+  return {{0, -kBoardExtent - 30, 0}, 1};
 }

@@ -40,3 +40,30 @@ inline constexpr float kMaxPopupScale = 1.5f;
 
 // `width` × `height` in pixels; a screen with no area is laid out as 1080 × 1920.
 PlayLayout ComputePlayLayout(int width, int height);
+
+// Where the effects that come over the play land, so that none covers the HUD's numbers.
+// The result banner (kResultBannerSize, centred on its point) lands at the height asked for,
+// or lower where that would reach into the HUD band or out of the view; it stays over the
+// board. The stage-clear badge comes to rest in the band's free corner beside the score, or
+// under the best in the column beside the board; the scale is its rest scale. The panels of
+// the stage intro and the bonus run across the screen above a band and as wide as the board
+// beside the columns.
+inline constexpr eng::Vec2 kResultBannerSize{520.0f, 130.0f};
+float ResultBannerY(const PlayLayout& layout, float wantedY);
+// The same rule for anything `halfHeight` tall (the badge's entrance).
+float LandingY(const PlayLayout& layout, float wantedY, float halfHeight);
+// The layout of the screen as it is now.
+PlayLayout CurrentPlayLayout();
+struct Placement {
+  eng::Vec3 at;
+  float scale;
+};
+Placement StageClearBadgeRest(const PlayLayout& layout);
+float PanelWidth(const PlayLayout& layout, float wanted);
+// The top of the play: the HUD band's lower edge, or the view's top beside the columns.
+float PlayTop(const PlayLayout& layout);
+// Where the points preview stands (its centre, and its scale): under the board where the
+// banner's strip leaves room, else in the gap between the board and the HUD band, and
+// under the left column beside the board. Squat screens (3:4) have neither: it stays under
+// the board, over the top of the banner's strip.
+Placement PreviewAt(const PlayLayout& layout);

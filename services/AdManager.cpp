@@ -114,6 +114,7 @@ void AdManager::ResetProcessState() {
   OnAdClosed.Reset();
   openReviewRequestAfterAd = false;
   isReviewRequestPopupShown = false;
+  boardInPlay = false;
   onShowFullBanner = nullptr;
   onHideBannerAd = nullptr;
   AlertDialogManager::Reset();

@@ -87,6 +87,12 @@ class AdManager : public eng::Behaviour {
   void DestroyBannerAd();
 
   // ---- Review request ----
+  // While the play scene has a board in play (set by it, on the main thread), a review
+  // request that falls due waits: its dialog would take a tap meant for the board. The play
+  // scene hands it on with ReleaseWaitingReview when that board ends or the scene goes.
+  static inline bool boardInPlay = false;
+  void ReleaseWaitingReview();
+  bool reviewWaiting() const { return _reviewWaiting; }
   void RequestAppReview();
   void OnRequestReviewPositive(const std::string& message);
   void OnRequestReviewNegative(const std::string& message);
@@ -98,6 +104,7 @@ class AdManager : public eng::Behaviour {
   static void ResetProcessState();
 
  private:
+  bool _reviewWaiting = false;
   void _showFullBanner();
   // Step two of the interstitial flow, once the SDK has started.
   void ShowInterstitialIfReady();

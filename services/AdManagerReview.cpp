@@ -4,7 +4,20 @@
 #include "services/AdManager.h"
 #include "services/AlertDialogManager.h"
 
+void AdManager::ReleaseWaitingReview() {
+  if (!_reviewWaiting) return;
+  _reviewWaiting = false;
+  RequestAppReview();
+}
+
 void AdManager::RequestAppReview() {
+  if (boardInPlay) {
+    // Counted as asked for: no second request is drawn meanwhile.
+    isReviewRequestPopupShown = true;
+    if (!_reviewWaiting) eng::Log::Info("RequestAppReview: waits for the end of the board in play");
+    _reviewWaiting = true;
+    return;
+  }
   eng::Log::Info("RequestAppReview");
   isReviewRequestPopupShown = true;
   AlertDialogManager* dialogs = AlertDialogManager::instance.get();

@@ -27,6 +27,7 @@ void SettingPop::FindSwitches() {
   if (!hintCheckBox) hintCheckBox = ToggleOf(*gameObject(), "Hint checkbox");
   if (!motionCheckBox) motionCheckBox = ToggleOf(*gameObject(), "Motion checkbox");
   if (!hapticsCheckBox) hapticsCheckBox = ToggleOf(*gameObject(), "Haptics checkbox");
+  if (!skipCheckBox) skipCheckBox = ToggleOf(*gameObject(), "Skip checkbox");
 }
 
 void SettingPop::Start() {
@@ -45,6 +46,7 @@ void SettingPop::Start() {
   if (eng::Toggle* t = hintCheckBox.get()) t->SetIsOn(AssistSettings::hintPulse(), false);
   if (eng::Toggle* t = motionCheckBox.get()) t->SetIsOn(AssistSettings::reducedMotion(), false);
   if (eng::Toggle* t = hapticsCheckBox.get()) t->SetIsOn(AssistSettings::haptics(), false);
+  if (eng::Toggle* t = skipCheckBox.get()) t->SetIsOn(AssistSettings::skipByTap(), false);
 }
 
 void SettingPop::OnBGMToggle() {
@@ -89,6 +91,11 @@ void SettingPop::OnMotionToggle() {
 void SettingPop::OnHapticsToggle() {
   FindSwitches();
   if (const eng::Toggle* t = hapticsCheckBox.get()) AssistSettings::SetHaptics(t->isOn());
+}
+
+void SettingPop::OnSkipToggle() {
+  FindSwitches();
+  if (const eng::Toggle* t = skipCheckBox.get()) AssistSettings::SetSkipByTap(t->isOn());
 }
 
 void SettingPop::OnPrivacyChoicesButton() {

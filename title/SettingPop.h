@@ -6,9 +6,9 @@
 
 // The settings popup: separate switches for music (the playlist's master volume) and effects
 // (the "SFX" bus), each stored in the mixer's persistent settings. A switch that is on means
-// sound on. Two more switch the play aids: the symbols on the blocks and the hint's pulse
-// (AssistSettings, in the plain store). Presented through UIManager, which destroys it on
-// dismissal.
+// sound on. Three more switch the play aids: the symbols on the blocks, the hint's pulse and
+// skipping a fanfare by a tap (AssistSettings, in the plain store). Presented through
+// UIManager, which destroys it on dismissal.
 class SettingPop : public eng::Behaviour {
  public:
   static constexpr float bgmOnVolume = 0.5f;
@@ -22,6 +22,8 @@ class SettingPop : public eng::Behaviour {
   eng::Handle<eng::Toggle> hintCheckBox;
   eng::Handle<eng::Toggle> motionCheckBox;
   eng::Handle<eng::Toggle> hapticsCheckBox;
+  // And "Skip checkbox": skipping a fanfare by a tap.
+  eng::Handle<eng::Toggle> skipCheckBox;
 
   // Takes the switches and shows the live volumes on them, without switching anything.
   void Start() override;
@@ -32,6 +34,7 @@ class SettingPop : public eng::Behaviour {
   void OnHintToggle();
   void OnMotionToggle();
   void OnHapticsToggle();
+  void OnSkipToggle();
   void OnCloseButton();
   // "Privacy choices": the ads' consent form again, so that the player can change the choice.
   void OnPrivacyChoicesButton();

@@ -23,6 +23,7 @@
 #include "content/AppIcon.h"
 #include "content/Art.h"
 #include "content/GameApp.h"
+#include "content/LayoutReport.h"
 #include "content/Showcase.h"
 #include "content/TitleArt.h"
 #include "engine/audio/Audio.h"
@@ -57,7 +58,7 @@ std::string Usage() {
          "                [--mode " +
          ModeOptionList(false) +
          "] [--continue] [--showcase]\n"
-         "                [--screenshot FILE --frames N] [--frames N]\n"
+         "                [--screenshot FILE [--layout FILE] --frames N] [--frames N]\n"
          "                [--games-screen leaderboards|achievements] [--help] [--version]\n";
 }
 
@@ -73,6 +74,7 @@ struct Options {
   bool modeGiven = false;    // straight into the play scene in that mode
   bool showcase = false;
   std::string screenshot;
+  std::string layout;       // with --screenshot: what the frame drew, where (content::LayoutReport)
   long frames = 0;          // 0: run until the window closes
   std::string gamesScreen;  // opened once the player is signed in
 };
@@ -151,6 +153,11 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->type_name("FILE")
       ->check([](const std::string& v) { return v.empty() ? "needs a file name" : ""; })
       ->needs(frames);
+  app.add_option("--layout", o.layout,
+                 "With --screenshot: write what that frame drew, and where, to FILE (JSON)")
+      ->type_name("FILE")
+      ->check([](const std::string& v) { return v.empty() ? "needs a file name" : ""; })
+      ->needs("--screenshot");
   if (auto status = eng::cli::Parse(app, argc, argv, Usage())) return status;
   if (!dataDir.empty()) o.dataDir = std::filesystem::path(dataDir);
   o.seedGiven = !seed.empty();
@@ -245,6 +252,22 @@ void WatchEndSignals() {
       eng::GlfwBackend::Wake();
     }
   }).detach();
+}
+
+// The layout of the frame just drawn (content::LayoutReport) as JSON, beside its screenshot.
+bool WriteLayout(const std::string& path) {
+  std::string text;
+  try {
+    text = content::LayoutReport().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "blockpop: cannot make the layout: %s\n", e.what());
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && std::fclose(f) != 0) return false;
+  if (!ok) std::fprintf(stderr, "blockpop: cannot write the layout %s\n", path.c_str());
+  return ok;
 }
 
 // One engine frame per turn, paced to the frame rate; idle stretches wait for events.
@@ -406,6 +429,7 @@ int main(int argc, char** argv) try {
       status = 1;
     }
   }
+  if (!o.layout.empty() && !WriteLayout(o.layout)) status = 1;
   backend.AttachEngine(nullptr);
   app.Shutdown();
   return status;

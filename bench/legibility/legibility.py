@@ -7,7 +7,12 @@ usage: legibility.py [--build DIR] [--out DIR] [--sizes WxH,...] [--keep]
 
 For each screen size the game runs in a window under its own Xvfb and is played through the
 states a player meets: the title, its quit, settings and continue popups, the play scene, its
-pause and settings popups, and the title again with the more-games popup. Each state's
+pause and settings popups, and the title again with the more-games popup; then a continued
+Classic run at its board's end: the stage-clear badge with its words, and the "CLEAR!" and
+"FAILED" banners over the play. Words drawn into pictures (the banners and praise words) are
+measured as texts: the driver's layout gives their capitals' band and the outline's colour.
+Then the platform's retry-offer dialog, which only the window draws: it writes its screenshot
+and the layout of the same frame itself (--screenshot with --layout, on its fixed clock). Each state's
 screenshot is measured where the headless driver, brought to the same state at the same
 size, says the texts and controls are (its `layout` command):
 
@@ -175,6 +180,88 @@ def measure_text(img, t):
     }
 
 
+def measure_picture(img, t):
+    """Words drawn into a picture: light letters (fill and a white rim) in a dark outline of
+    a known colour. The outline is the pixels of its colour; the letters' pixels are those two
+    pixels from it (past the anti-aliased pixel between them) that are lighter than what lies
+    behind the picture and not of its colours (the other side of the outline, its drop shadow,
+    a letter's counter). The contrast is their 10th percentile against the outline's
+    colour."""
+    h, w, _ = img.shape
+    t0, t1, x0, x1 = box_of(t["rect"], h, w)
+    pad = 4
+    t0, t1, x0, x1 = max(0, t0 - pad), min(h, t1 + pad), max(0, x0), min(w, x1)
+    if t1 - t0 < 3 or x1 - x0 < 3:
+        return {"error": "outside the screen"}
+    crop = img[t0:t1, x0:x1].astype(np.int32)
+    out_rgb = np.array(t["outline"][:3], dtype=np.int32)
+    outline = np.linalg.norm(crop - out_rgb, axis=2) <= 40
+    out_l = luminance(out_rgb.astype(np.uint8)[None, :])[0]
+    lum = luminance(crop.astype(np.uint8))
+    # What lies behind the picture (the colours along the band's top and bottom edges) is
+    # on the outline's outer side, not a letter.
+    edge = np.concatenate([crop[0], crop[-1]])
+    behind = np.zeros(outline.shape, bool)
+    for c in edge[:: max(1, len(edge) // 64)]:
+        behind |= np.linalg.norm(crop - c, axis=2) <= 24
+    # The letters are lighter than what is behind them; darker pixels near the outline are
+    # its drop shadow over what is behind.
+    behind_l = float(np.median(luminance(edge.astype(np.uint8))))
+    lighter = (lum > max(out_l, behind_l)) & ~behind & ~dilate(outline, 1) & dilate(outline, 2)
+    if outline.sum() < 6 or lighter.sum() < 6:
+        return {"error": "its letters are not on the screen (covered or not drawn)"}
+    ratios = contrast(lum[lighter], out_l)
+    rows = np.where(outline.any(axis=1))[0]
+    cols = np.where(outline.any(axis=0))[0]
+    return {
+        "contrast": float(np.percentile(ratios, 10)),
+        "median": float(np.median(ratios)),
+        "ink": (x0 + cols[0], t0 + rows[0], x0 + cols[-1] + 1, t0 + rows[-1] + 1),
+        "cap": float(t["capPx"]),
+        "inkHeight": int(rows[-1] - rows[0] + 1),
+    }
+
+
+MIN_FRAME_PX = 3
+MIN_FRAME_CONTRAST = 3.0
+
+
+def measure_frame(before, after, frame, size):
+    """A keyboard mark (the focus frame, the board's cursor) against the same pixels without
+    it: along the middle of each side, the widest run of pixels whose colour changed by 3 : 1
+    or more. At 360 x 640 each side needs 3 px of it."""
+    h, w, _ = after.shape
+    t0, t1, x0, x1 = box_of(frame["rect"], h, w)
+    lb, la = luminance(before), luminance(after)
+    changed = contrast(lb, la) >= MIN_FRAME_CONTRAST
+    reach = 12
+    inward = max(4, int(0.3 * min(t1 - t0, x1 - x0)))
+    my, mx = (t0 + t1) // 2, (x0 + x1) // 2
+    sides = {
+        "left": changed[my, max(0, x0 - reach):min(w, x0 + inward)],
+        "right": changed[my, max(0, x1 - inward):min(w, x1 + reach)],
+        "top": changed[max(0, t0 - reach):min(h, t0 + inward), mx],
+        "bottom": changed[max(0, t1 - inward):min(h, t1 + reach), mx],
+    }
+
+    def run(line):
+        best = cur = 0
+        for v in line:
+            cur = cur + 1 if v else 0
+            best = max(best, cur)
+        return best
+    widths = {k: run(v) for k, v in sides.items()}
+    findings = []
+    if tuple(size) == (360, 640):
+        thin = [f"{k} {v} px" for k, v in widths.items() if v < MIN_FRAME_PX]
+        if thin:
+            findings.append(f"the {frame['name']} frame is under {MIN_FRAME_PX} px at 3 : 1 "
+                            f"({', '.join(thin)})")
+    elif min(widths.values()) == 0:
+        findings.append(f"the {frame['name']} frame does not show on every side")
+    return min(widths.values()), findings
+
+
 def control_box(c, h):
     x, y, rw, rh = c["rect"]
     return (x, h - (y + rh), x + rw, h - y)
@@ -195,9 +282,9 @@ def measure(img, layout, size):
     top = next((g for g in reversed(groups) if g != "scene"), "scene")
     texts = [t for t in layout["texts"] if t["group"] == top and not t["copy"]]
     controls = [c for c in layout["controls"] if c["group"] == top and
-                c["rect"][2] < w * 2 and c["rect"][3] < h * 2]  # not the full-screen catchers
+                (c["rect"][2] < w - 1 or c["rect"][3] < h - 1)]  # not the full-screen catchers
     for t in texts:
-        r = measure_text(img, t)
+        r = measure_picture(img, t) if t.get("picture") else measure_text(img, t)
         label = f'"{t["text"]}" ({t["name"]})'
         if "error" in r:
             findings.append(f"{label}: {r['error']}")
@@ -250,12 +337,14 @@ SAVED_RUN = ["prefs set protected ClassicGameData 1", "prefs set protected class
 # ("click", CONTROL NAME) or None; the driver lines bring the driver to the same state.
 STEPS = [
     ("title", None, 1.8, ["frames 110"]),
+    ("title, focus frame", ("key", "Tab"), 0.7, ["key tab", "frames 40"]),
     ("title, quit prompt", ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     ("title, settings", ("click", "SettingsButton"), 0.7, ["press OnSettingsButton", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
     ("title, continue prompt", ("click", "PlayButton"), 0.7, ["press OnPlayButton", "frames 40"]),
     ("play", ("click", "NoButton"), 8.0, ["press OnNoOfContinueStage", "frames 480"]),
+    ("play, board cursor", ("key", "Right"), 0.7, ["key right", "frames 40"]),
     ("play, pause", ("click", "PauseButton"), 0.7, ["press OnPauseButton", "frames 40"]),
     ("play, settings", ("click", "SettingsButton"), 0.7, ["press OnSettingsButton", "frames 40"]),
     (None, ("key", "Escape"), 0.7, ["key back", "frames 40"]),
@@ -285,7 +374,7 @@ def run(cmd, **kw):
 
 
 def window_id(pid):
-    for _ in range(600):
+    for _ in range(2400):  # a minute or two on a busy machine
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                            capture_output=True, text=True)
         ids = r.stdout.split()
@@ -322,7 +411,7 @@ def play_through(build, size, out, keep):
                                 stderr=subprocess.DEVNULL)
         try:
             wid = window_id(proc.pid)
-            layout = None
+            layout, prev = None, None
             for name, action, wait, lines in STEPS:
                 if action and action[0] == "key":
                     run(["xdotool", "key", "--window", wid, action[1]])
@@ -337,6 +426,7 @@ def play_through(build, size, out, keep):
                     d(line)
                 layout = d("layout")["layout"]
                 if not name:
+                    prev = None
                     continue
                 img = shoot(wid)
                 if keep:
@@ -346,13 +436,153 @@ def play_through(build, size, out, keep):
                         f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) + img.tobytes())
                     with open(path + ".json", "w") as f:
                         json.dump({"state": name, "size": size, "layout": layout}, f)
-                results.append((name,) + measure(img, layout, size))
+                top, checked, findings = measure(img, layout, size)
+                # A keyboard mark is measured against the screenshot before its key.
+                for frame in layout.get("frames", []):
+                    if frame["name"] in name and prev is not None:
+                        width, more = measure_frame(prev, img, frame, size)
+                        findings = findings + more
+                        name_w = f"{name} ({width} px)"
+                        break
+                else:
+                    name_w = name
+                results.append((name_w, top, checked, findings))
+                prev = img
         finally:
             proc.terminate()
             proc.wait()
             d.close()
     finally:
         shutil.rmtree(data, ignore_errors=True)
+    return results
+
+
+def saved_end(score):
+    """A saved Classic run of stage 1 whose board has no group of two: continued, it plays
+    that board's end at once (the badge's entrance when `score` reaches the target, the
+    bonus, the result banner)."""
+    def column(x):
+        return sum((((x + y) % 2) + 1) << (3 * y) for y in range(10))
+    lines = [f"prefs set protected ClassicGameData_{k} {v}" for k, v in
+             (("stage", 1), ("target", 1000), ("score", score), ("stageStartScore", 0),
+              ("stageCleared", 0))]
+    lines += [f"prefs set protected ClassicGameData_column{x} {column(x)}" for x in range(10)]
+    return lines + ["prefs set protected classic_lastStage 1",
+                    "prefs set protected classic_lastScore 0",
+                    "prefs set protected ClassicGameData 1",
+                    "prefs set plain Pref_CoachMarkShown 1"]
+
+
+# (run name, saved score, [(state name, seconds after the window's first picture)]): the
+# pictures with words and the words over the play. The window runs on the wall clock, the
+# driver on its own; each state is taken while what it shows stands still.
+ENDS = [
+    ("stage cleared", 1500, [("play, stage-clear badge", 1.25), ("play, CLEAR banner", 10.1)]),
+    ("stage failed", 400, [("play, FAILED banner", 10.1)]),
+]
+
+
+def alignment(img, layout):
+    """How many pixels of the texts' colours (the pictures' outline colours) lie in their
+    boxes: the larger, the better the screenshot matches the layout."""
+    h, w, _ = img.shape
+    n = 0
+    for t in layout["texts"]:
+        if t["copy"]:
+            continue
+        t0, t1, x0, x1 = box_of(t["rect"], h, w)
+        crop = img[t0:t1, x0:x1].astype(np.int32)
+        colour = t["outline"] if t.get("picture") else t["color"]
+        n += int((np.linalg.norm(crop - np.array(colour[:3]), axis=2) <= 28).sum())
+    return n
+
+
+def play_ends(build, size, out, keep):
+    driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
+    results = []
+    for _, score, states in ENDS:
+        data = tempfile.mkdtemp(prefix="bp-legibility-")
+        try:
+            lines = saved_end(score)
+            p = subprocess.run([driver_exe, "--data-dir", data], input="\n".join(lines) + "\n",
+                               capture_output=True, text=True, check=True)
+            assert all(json.loads(l)["ok"] for l in p.stdout.splitlines()), p.stdout
+            with open(os.path.join(data, "consent.txt"), "w") as f:
+                f.write("accepted\n")
+            d = Driver(driver_exe, 1)
+            d(f"screen {size[0]} {size[1]}")
+            for line in lines:
+                d(line)
+            for line in ("mode classic", "continue 1", "load 1"):
+                d(line)
+            proc = subprocess.Popen([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}",
+                                     "--mode", "classic", "--continue"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wid = window_id(proc.pid)
+                start, frames = time.monotonic(), 0
+                for name, at in states:
+                    d(f"frames {int(at * 60) - frames}")
+                    frames = int(at * 60)
+                    layout = d("layout")["layout"]
+                    # The window keeps the wall clock: of a few shots around the moment, the
+                    # one whose pictures stand where the driver has them.
+                    shots = []
+                    for dt in (-0.2, -0.1, 0.0, 0.1, 0.2):
+                        time.sleep(max(0.0, start + at + dt - time.monotonic()))
+                        shots.append(shoot(wid))
+                    img = max(shots, key=lambda im: alignment(im, layout))
+                    if keep:
+                        slug = name.replace(", ", "-").replace(" ", "-")
+                        path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
+                        with open(path + ".ppm", "wb") as f:
+                            f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) +
+                                    img.tobytes())
+                        with open(path + ".json", "w") as f:
+                            json.dump({"state": name, "size": size, "layout": layout}, f)
+                    results.append((name,) + measure(img, layout, size))
+            finally:
+                proc.terminate()
+                proc.wait()
+                d.close()
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
+    return results
+
+
+# Platform screens, shot by the window itself at a frame of its fixed clock, beside the
+# layout of that same frame (--screenshot with --layout): (state, saved score, frames).
+PLATFORM = [("platform, retry offer dialog", 400, 840)]
+
+
+def play_platform(build, size, out, keep):
+    driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
+    results = []
+    for name, score, frames in PLATFORM:
+        data = tempfile.mkdtemp(prefix="bp-legibility-")
+        try:
+            lines = saved_end(score)
+            p = subprocess.run([driver_exe, "--data-dir", data], input="\n".join(lines) + "\n",
+                               capture_output=True, text=True, check=True)
+            assert all(json.loads(l)["ok"] for l in p.stdout.splitlines()), p.stdout
+            with open(os.path.join(data, "consent.txt"), "w") as f:
+                f.write("accepted\n")
+            png, lay = os.path.join(data, "shot.png"), os.path.join(data, "layout.json")
+            run([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}", "--mode", "classic",
+                 "--continue", "--screenshot", png, "--layout", lay, "--frames", str(frames)])
+            img = read_ppm(run(["convert", png, "-depth", "8", "ppm:-"]).stdout)
+            with open(lay) as f:
+                layout = json.load(f)
+            if keep:
+                slug = name.replace(", ", "-").replace(" ", "-")
+                path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
+                with open(path + ".ppm", "wb") as f:
+                    f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) + img.tobytes())
+                with open(path + ".json", "w") as f:
+                    json.dump({"state": name, "size": size, "layout": layout}, f)
+            results.append((name,) + measure(img, layout, size))
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
     return results
 
 
@@ -375,7 +605,10 @@ def main():
         # A screen larger than every size, so that no window is shrunk to fit.
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 2200x2200x24", sys.executable]
                   + sys.argv)
-    return report((size, r) for size in sizes for r in play_through(a.build, size, a.out, a.keep))
+    return report((size, r) for size in sizes
+                  for r in play_through(a.build, size, a.out, a.keep) +
+                  play_ends(a.build, size, a.out, a.keep) +
+                  play_platform(a.build, size, a.out, a.keep))
 
 
 def self_test():
@@ -410,6 +643,26 @@ def self_test():
         _, _, findings = measure(img, layout, (160, 60))
         if (not findings) != good:
             failed.append(f"{name}: {findings or 'passed'}")
+    # Words drawn into a picture: light letters in a dark outline read; in an outline as
+    # light as they are, they do not.
+    def word_art(fill, outline):
+        img = np.zeros((60, 160, 3), np.uint8)
+        img[:] = (120, 130, 190)
+        strokes = np.zeros((60, 160), bool)
+        for x in range(40, 120, 14):
+            strokes[18:42, x:x + 6] = True
+        img[dilate(strokes, 3)] = outline
+        img[strokes] = fill
+        return img
+    for name, fill, outline, good in [("light in dark", (255, 220, 120), (60, 20, 0), True),
+                                      ("light in light", (255, 220, 120), (230, 200, 150), False)]:
+        t = {"name": "w", "text": "IIIIII", "rect": [35, 18, 90, 24], "fontPx": 38, "capPx": 24,
+             "color": [255, 255, 255, 255], "align": "center", "copy": False, "control": None,
+             "group": "scene", "picture": True, "outline": list(outline)}
+        _, _, findings = measure(word_art(fill, outline), {"texts": [t], "controls": []},
+                                 (160, 60))
+        if (not findings) != good:
+            failed.append(f"word art, {name}: {findings or 'passed'}")
     img = picture(white, navy, None)
     over = {"texts": [text(navy)], "controls": [{"name": "b", "handler": "h", "rect": [60, 25, 20, 10],
                                                  "group": "scene"}]}

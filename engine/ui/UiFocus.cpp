@@ -175,6 +175,8 @@ bool UiFocus::focusedRect(Rect& pixels) {
   if (!f) return false;
   for (const UiEvents::Control& c : UiEvents::Controls()) {
     if (c.object == f) {
+      // Covered since (a popup came over it): not shown as focused until a key moves on.
+      if (UiEvents::ControlAt(Centre(c.screen)) != f) return false;
       pixels = c.screen;
       return true;
     }

@@ -29,7 +29,7 @@ class UiFocus {
   // The focused control's object, or null.
   static GameObject* focused() { return _focused.get(); }
   // Its screen rectangle in pixels (origin bottom-left) as it is drawn now; false when
-  // nothing has the focus or the control is no longer shown.
+  // nothing has the focus or the control is no longer shown or is covered (a popup over it).
   static bool focusedRect(Rect& pixels);
   static void Reset();
 

@@ -44,10 +44,13 @@ class AlertSurface : public OverlaySurface {
   }
 
   void Layout(const View& v) override {
-    const float dp = v.dp;
+    // A whole pixel per dp on a window whose short side has 300 pixels (800 × 300), where the
+    // screens' own density would make its words too small to read; the card still fits.
+    const float dp = std::max(v.dp, std::min(1.0f, std::min(v.width, v.height) / 300.0f));
     const float cardW = std::min(v.width - 48 * dp, 312 * dp);
-    const float pad = 24 * dp, titlePx = 20 * dp, messagePx = 16 * dp, buttonPx = 15 * dp;
-    const float buttonH = 40 * dp, gap = 8 * dp;
+    // Every word at least 12 px capitals on a 360 × 640 phone (20 px of the text font).
+    const float pad = 24 * dp, titlePx = 24 * dp, messagePx = 20 * dp, buttonPx = 20 * dp;
+    const float buttonH = 48 * dp, gap = 8 * dp;
     const float textW = cardW - 2 * pad;
     const float titleH = overlay::LineCount(_dialog.title, titlePx, true, textW) * titlePx * 1.25f;
     const float messageH =

@@ -69,6 +69,11 @@ class PlatformOverlay : public eng::Behaviour {
   // Takes it away (its objects go at the end of the frame). Unknown ids are ignored.
   void Remove(int id);
   OverlaySurface* Find(int id) const;
+  // The objects of the modal surface drawn on top, or null.
+  eng::GameObject* TopModalRoot() const {
+    const OverlaySurface* s = TopModal();
+    return s ? s->root() : nullptr;
+  }
   size_t count() const { return _surfaces.size(); }
 
   void Awake() override;

@@ -444,3 +444,85 @@ TEST_F(PlaySceneTest, OneStageScoreTakesTheModePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+eng::Rect BoxOf(const eng::DrawItem& it) {
+  return {it.center.x - it.size.x / 2, it.center.y - it.size.y / 2, it.size.x, it.size.y};
+}
+eng::Rect BoxAt(eng::Vec3 at, eng::Vec2 size) {
+  return {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+}
+bool Apart(const eng::Rect& a, const eng::Rect& b) {
+  return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+// The result banners, the stage-clear badge (entering and at rest) and the panels of the
+// intro and the bonus never cover the HUD's numbers or controls, and stay in the view.
+TEST_F(PlaySceneTest, EffectsOverThePlayLeaveTheHudUncovered) {
+  for (const Screen s : {Screen{360, 640}, Screen{540, 960}, Screen{1080, 1920}, Screen{1024, 600},
+                         Screen{800, 300}, Screen{1536, 2048}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Load(s);
+    Main& m = Ctl();
+    m.content().bonusScoreGo->SetActive(true);
+    m.content().stageInfoGo->SetActive(true);
+    Frames(1);
+    const eng::DrawList& list = backend.lastDrawn;
+    const eng::Rect view = View(list);
+    std::vector<std::pair<std::string, eng::Rect>> hud;
+    for (const eng::Text* label : {m.content().scoreText.get(), m.content().bestText.get(),
+                                   m.content().stageText.get(), m.content().modeNumberText.get()}) {
+      const eng::DrawItem* it = ItemOf(list, label->gameObject());
+      ASSERT_NE(it, nullptr);
+      hud.emplace_back(label->gameObject()->name, BoxOf(*it));
+    }
+    for (const char* handler : {"OnPauseButton", "OnSoundToggle"}) {
+      const eng::Rect r = ControlOf(handler).screen;  // pixels: into world units
+      const float ppu = static_cast<float>(s.h) / view.h;
+      hud.emplace_back(handler,
+                       eng::Rect{view.x + r.x / ppu, view.y + r.y / ppu, r.w / ppu, r.h / ppu});
+    }
+
+    const PlayLayout l = ComputePlayLayout(s.w, s.h);
+    std::vector<std::pair<std::string, eng::Rect>> covers;
+    for (float wanted : {380.0f, 200.0f}) {
+      covers.emplace_back("banner at " + std::to_string(wanted),
+                          BoxAt({0, ResultBannerY(l, wanted), 0}, kResultBannerSize));
+    }
+    covers.emplace_back("badge entering", BoxAt({0, LandingY(l, 200, 128), 0}, {256, 256}));
+    const Placement rest = StageClearBadgeRest(l);
+    covers.emplace_back("badge at rest", BoxAt(rest.at, {128 * rest.scale, 128 * rest.scale}));
+    for (const GameObject* panel :
+         {m.content().bonusScoreGo.get(), m.content().stageInfoGo.get()}) {
+      const eng::DrawItem* it = ItemOf(list, panel);
+      ASSERT_NE(it, nullptr);
+      covers.emplace_back(panel->name, BoxOf(*it));
+    }
+    // The points preview ("12 blocks · 720": about 340 × 36 units) is in view, off the
+    // board and out of the banner's strip at the bottom (a 3:4 screen has no such room).
+    const Placement preview = PreviewAt(l);
+    const bool squat = s.w * 4 == s.h * 3;
+    const eng::Rect previewBox = BoxAt(preview.at, {340 * preview.scale, 36 * preview.scale});
+    if (!squat) {
+      EXPECT_TRUE(
+          Apart(previewBox, {-kBoardExtent, -kBoardExtent, 2 * kBoardExtent, 2 * kBoardExtent}));
+      EXPECT_GE(previewBox.y, view.y + (l.side ? 0 : kBannerStrip));
+      EXPECT_LE(previewBox.y + previewBox.h, view.y + view.h);
+      EXPECT_GE(previewBox.x, view.x);
+      EXPECT_LE(previewBox.x + previewBox.w, view.x + view.w);
+      covers.emplace_back("preview", previewBox);
+    }
+    for (const auto& [what, box] : covers) {
+      if (what.rfind("banner", 0) == 0 || what.rfind("badge", 0) == 0) {
+        EXPECT_GE(box.y, view.y) << what;
+        EXPECT_LE(box.y + box.h, view.y + view.h) << what;
+      }
+      for (const auto& [name, part] : hud)
+        EXPECT_TRUE(Apart(box, part)) << what << " covers " << name;
+    }
+    content::StopGame();
+  }
+}
+
+}  // namespace

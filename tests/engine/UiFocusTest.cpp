@@ -116,4 +116,19 @@ TEST_F(UiFocusTest, CoveredControlsAreSkippedAndThePointerTakesTheFocusAway) {
   EXPECT_FALSE(eng::UiFocus::focusedRect(r));
 }
 
+// A panel that comes over the focused control (a popup) hides its frame at once, before any
+// key moves the focus on.
+TEST_F(UiFocusTest, TheFrameGoesWhenSomethingComesOverTheFocusedControl) {
+  AddButton("Open", -30, 0);
+  Frames(1);
+  EXPECT_EQ(Press({KeyCode::Tab}), "Open");
+  eng::Rect r{};
+  ASSERT_TRUE(eng::UiFocus::focusedRect(r));
+  GameObject* cover = world().Create("Cover");
+  cover->localPosition = {-30, 0, 0};
+  cover->AddComponent<eng::Image>()->size = {20, 20};
+  Frames(1);
+  EXPECT_FALSE(eng::UiFocus::focusedRect(r));
+}
+
 }  // namespace

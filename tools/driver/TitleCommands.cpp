@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/LayoutReport.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRender.h"
@@ -53,97 +54,12 @@ Json SettingsState() {
           {"effects", sfx ? Json(sfx->isOn()) : Json(nullptr)}};
 }
 
-// The popup an object belongs to (the one the presenters show, or the settings popup), or
-// "scene".
-std::string GroupOf(const eng::GameObject* o) {
-  const PopupManager* pm = PopupManager::instance.get();
-  const UIManager* ui = UIManager::ui_instance.get();
-  const eng::GameObject* popup = pm ? pm->currentPopup.get() : nullptr;
-  const eng::GameObject* settings = ui ? ui->currentPop.get() : nullptr;
-  for (; o; o = o->parent()) {
-    if (o == popup || o == settings) return o->name;
-  }
-  return "scene";
-}
-
-const char* AlignName(eng::TextAlign a) {
-  switch (a) {
-    case eng::TextAlign::Left:
-      return "left";
-    case eng::TextAlign::Right:
-      return "right";
-    case eng::TextAlign::Center:
-      break;
-  }
-  return "center";
-}
-
-// The control a label belongs to (a caption on its button): its nearest such ancestor.
-const eng::GameObject* ControlOf(const eng::GameObject* o) {
-  for (; o; o = o->parent()) {
-    if (o->GetComponent<eng::Button>() || o->GetComponent<eng::Toggle>()) return o;
-  }
-  return nullptr;
-}
-
-// Every text drawn now and every control, with their screen boxes (pixels, origin
-// bottom-left), font sizes, colours and the popup they belong to, so that a screenshot can
-// be checked for contrast and overlap where they are.
-Json Layout() {
-  Json out = Json::object();
-  const eng::Camera* cam = eng::Camera::main();
-  const float ppu = cam && cam->orthographicSize > 0
-                        ? static_cast<float>(eng::Screen::height()) / (2 * cam->orthographicSize)
-                        : 0;
-  const auto pixels = [cam](const eng::Rect& r) -> Json {
-    if (!cam) return nullptr;
-    const eng::Vec2 a = cam->WorldToScreenPoint({r.x, r.y, 0});
-    const eng::Vec2 b = cam->WorldToScreenPoint({r.x + r.w, r.y + r.h, 0});
-    return {Driver::Round(a.x), Driver::Round(a.y), Driver::Round(b.x - a.x),
-            Driver::Round(b.y - a.y)};
-  };
-  const auto byte = [](float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
-  };
-  Json texts = Json::array();
-  eng::ForEachGraphicInDrawOrder([&](eng::Graphic& g) {
-    if (g.kind() != eng::Graphic::Kind::Text) return;
-    const auto& t = static_cast<const eng::Text&>(g);
-    const eng::GameObject* o = t.gameObject();
-    if (t.text.empty() || !(t.color.a > 0) || !o->activeInHierarchy()) return;
-    const eng::GameObject* control = ControlOf(o);
-    texts.push_back(
-        {{"name", o->name},
-         {"text", t.text},
-         {"rect", pixels(eng::WorldRect(t))},
-         {"fontPx", Driver::Round(t.fontSize * o->lossyScale().y * ppu)},
-         {"color", {byte(t.color.r), byte(t.color.g), byte(t.color.b), byte(t.color.a)}},
-         {"align", AlignName(t.alignment)},
-         {"copy", o->name == "Outline" || o->name == "Shadow"},
-         {"control", control ? Json(control->name) : Json(nullptr)},
-         {"group", GroupOf(o)}});
-  });
-  Json controls = Json::array();
-  for (const auto& c : eng::UiEvents::Controls()) {
-    controls.push_back({{"name", c.object->name},
-                        {"handler", c.handler},
-                        {"rect",
-                         {Driver::Round(c.screen.x), Driver::Round(c.screen.y),
-                          Driver::Round(c.screen.w), Driver::Round(c.screen.h)}},
-                        {"group", GroupOf(c.object)}});
-  }
-  out["screen"] = {eng::Screen::width(), eng::Screen::height()};
-  out["texts"] = std::move(texts);
-  out["controls"] = std::move(controls);
-  return out;
-}
-
 }  // namespace
 
 void RegisterTitleCommands(Driver& driver) {
   driver.AddCommand("layout", [](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: layout");
-    reply["layout"] = Layout();
+    reply["layout"] = content::LayoutReport();
     return std::nullopt;
   });
   RegisterTitleState(driver);
