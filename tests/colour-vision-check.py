@@ -83,11 +83,13 @@ def screenshot(game, driver, size, symbols, out):
 
 
 def take(game, driver, size, symbols, out, data):
-    # A player who has answered the consent form already: nothing covers the board.
+    # A player who has answered the consent form and seen the first board's coach mark
+    # already: nothing covers the board.
     with open(os.path.join(data, "consent.txt"), "w") as f:
         f.write("declined\n")
     subprocess.run([driver, "--data-dir", data], input=f"prefs set plain Pref_BlockSymbols "
-                   f"{1 if symbols else 0}\n", text=True, check=True, capture_output=True)
+                   f"{1 if symbols else 0}\nprefs set plain Pref_CoachMarkShown 1\n", text=True,
+                   check=True, capture_output=True)
     w, h = (int(v) for v in size.split("x"))
     # A display of its own, larger than the window: a window never opens larger than its
     # screen.
