@@ -7,6 +7,7 @@
 
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Translation.h"
 
 namespace content {
 namespace art {
@@ -145,7 +146,7 @@ struct WordStyle {
   Color top, bottom, outline;
 };
 
-void DrawWord(Paint& p, const char* text, WordStyle style, float weight = 1.35f) {
+void DrawWord(Paint& p, std::string_view text, WordStyle style, float weight = 1.35f) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   const StrokeText strokes(text, weight);
   const float outer = 0.16f * h;  // room for the outline and the shadow
@@ -175,11 +176,15 @@ constexpr WordStyle kPraiseStyle[4] = {
     {Hex(0xFFB8F0), Hex(0xB23BDB), Hex(0x5A1C7A)},  // Awesome
     {Hex(0xFFE45C), Hex(0xFF5A36), Hex(0x8A1F12)},  // Unbelievable
 };
-constexpr const char* kPraiseText[4] = {"GOOD", "EXCELLENT", "AWESOME", "UNBELIEVABLE"};
+// The picture words are messages of the context "picture": drawn in capitals, fitted to
+// their banner, painted again when the language changes (RepaintWords).
+constexpr const char* kPraiseText[4] = {
+    TR_NOOP_CTX("picture", "GOOD"), TR_NOOP_CTX("picture", "EXCELLENT"),
+    TR_NOOP_CTX("picture", "AWESOME"), TR_NOOP_CTX("picture", "UNBELIEVABLE")};
 
 template <int Level>
 void DrawPraise(Paint& p) {
-  DrawWord(p, kPraiseText[Level], kPraiseStyle[Level]);
+  DrawWord(p, eng::TrCtx("picture", kPraiseText[Level]), kPraiseStyle[Level]);
 }
 constexpr std::array<DrawFn, 4> kPraiseDraw = {DrawPraise<0>, DrawPraise<1>, DrawPraise<2>,
                                                DrawPraise<3>};
@@ -190,11 +195,13 @@ constexpr WordStyle kResultStyle[4] = {
     {Hex(0xD7B8FF), Hex(0x6B4BD8), Hex(0x2A1A66)},  // No more moves
     {Hex(0xFFD08A), Hex(0xF26B1D), Hex(0x6E2A05)},  // Time over
 };
-constexpr const char* kResultText[4] = {"CLEAR!", "FAILED", "NO MORE MOVES", "TIME OVER"};
+constexpr const char* kResultText[4] = {
+    TR_NOOP_CTX("picture", "CLEAR!"), TR_NOOP_CTX("picture", "FAILED"),
+    TR_NOOP_CTX("picture", "NO MORE MOVES"), TR_NOOP_CTX("picture", "TIME OVER")};
 
 template <int Kind>
 void DrawResult(Paint& p) {
-  DrawWord(p, kResultText[Kind], kResultStyle[Kind]);
+  DrawWord(p, eng::TrCtx("picture", kResultText[Kind]), kResultStyle[Kind]);
 }
 constexpr std::array<DrawFn, 4> kResultDraw = {DrawResult<0>, DrawResult<1>, DrawResult<2>,
                                                DrawResult<3>};
@@ -381,7 +388,7 @@ void DrawStageBadge(Paint& p) {
   p.Fill([&](Pt q) { return sdf::Polygon(q, tailR, 5); }, Solid(Darker(ribbon, 0.3f)));
   const auto band = [&](Pt q) { return sdf::RoundBox(q, {w * 0.5f, by}, {w * 0.38f, bh}, 4); };
   p.Fill(band, Vertical(Lighter(ribbon, 0.15f), Darker(ribbon, 0.1f), by - bh, by + bh));
-  const StrokeText words("STAGE CLEAR", 1.3f);
+  const StrokeText words(eng::TrCtx("picture", "STAGE CLEAR"), 1.3f);
   const FittedText text(words, {w * 0.5f, by}, w * 0.68f, bh * 1.3f);
   p.Fill(text.Rasterise(p.width(), p.height(), 2), Solid({1, 1, 1, 1}));
 }
@@ -613,6 +620,12 @@ const eng::Sprite* ResultPicture(Result result) {
   return All().result[std::clamp(static_cast<int>(result), 0, 3)];
 }
 const eng::Sprite* StageClearBadge() { return All().badge; }
+void RepaintWords() {
+  const Sprites& all = All();
+  for (const eng::Sprite* s : all.praise) s->Repaint();
+  for (const eng::Sprite* s : all.result) s->Repaint();
+  all.badge->Repaint();
+}
 const eng::Sprite* ModeIcon(int number) {
   for (const auto& [n, sprite] : All().mode) {
     if (n == number) return sprite;

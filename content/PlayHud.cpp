@@ -3,6 +3,7 @@
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
 #include "content/TitleArt.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Image.h"
 #include "frontend/ModeImage.h"
 #include "play/GameModes.h"
@@ -41,7 +42,7 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   }
 
   h.stageGo = kit::Make("stageGo", h.root, At(kBandSlots.stage));
-  kit::ShadowedText("Stage Caption", h.stageGo, {-60, 0, 0}, "STAGE", 36, kCaption, {150, 50},
+  kit::ShadowedText("Stage Caption", h.stageGo, {-60, 0, 0}, TR_NOOP("STAGE"), 36, kCaption, {150, 50},
                     eng::TextAlign::Right);
   h.stage = kit::ShadowedText("stageText", h.stageGo, {95, 0, 0}, "1", 48, kWhite, {130, 60},
                               eng::TextAlign::Left);
@@ -83,11 +84,11 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   // Bottom row: the score in the middle, the best on the right; the left corner is where the
   // stage-clear badge comes to rest.
   h.scoreGo = kit::Make("scoreGo", h.root, At(kBandSlots.score));
-  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, "SCORE", 36, kCaption, {240, 50});
+  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, TR_NOOP("SCORE"), 36, kCaption, {240, 50});
   h.score = kit::ShadowedText("scoreText", h.scoreGo, {0, -14, 0}, "0", 64, kWhite, {240, 76});
 
   h.bestGo = kit::Make("bestGo", h.root, At(kBandSlots.best));
-  kit::ShadowedText("Best Caption", h.bestGo, {0, 40, 0}, "BEST", 36, kCaption, {180, 50});
+  kit::ShadowedText("Best Caption", h.bestGo, {0, 40, 0}, TR_NOOP("BEST"), 36, kCaption, {180, 50});
   h.best = kit::ShadowedText("bestText", h.bestGo, {0, -10, 0}, "0", 48, kWhite, {180, 60});
   return h;
 }

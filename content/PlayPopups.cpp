@@ -5,6 +5,7 @@
 #include "content/SceneKit.h"
 #include "content/SettingsPopup.h"
 #include "content/TitleArt.h"
+#include "engine/text/Translation.h"
 #include "frontend/PopupManager.h"
 
 namespace content {
@@ -31,7 +32,7 @@ void AddRestartAndMenu(GameObject* pop, float top, art::ButtonStyle restartStyle
                     if (Main* m = main.get()) m->RestartGame();
                   });
   kit::MakeButton("MainMenuButton", pop, {0, top - 110, 0}, art::ButtonStyle::Grey, {330, 96},
-                  "MAIN MENU", "GotoMainMenu", [main] {
+                  TR_NOOP("MAIN MENU"), "GotoMainMenu", [main] {
                     ClosePopup();
                     if (Main* m = main.get()) m->GotoMainMenu();
                   });
@@ -59,10 +60,10 @@ GameObject* BuildBonusPanel(GameObject* canvas) {
 }
 
 GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
-  GameObject* pop = kit::Popup("pausePop", canvas, {500, 520}, "PAUSED");
-  kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, "RESUME",
+  GameObject* pop = kit::Popup("pausePop", canvas, {500, 520}, TR_NOOP("PAUSED"));
+  kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, TR_NOOP("RESUME"),
                   "closeCurrentPopup", ClosePopup);
-  AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, "RESTART", main);
+  AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, TR_NOOP("RESTART"), main);
   // The settings, in the corner beside the title: presented above the pause popup.
   GameObject* gear =
       kit::ImageObject("SettingsButton", pop, {178, 190, 0},
@@ -77,10 +78,10 @@ GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
 }
 
 GameObject* BuildGameOverPopup(GameObject* canvas, eng::Handle<Main> main) {
-  GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, "GAME OVER");
-  kit::TextObject("Score Caption", pop, {0, 120, 0}, "SCORE", 36, kPanelText, {400, 48});
+  GameObject* pop = kit::Popup("gameOverPop", canvas, {520, 560}, TR_NOOP("GAME OVER"));
+  kit::TextObject("Score Caption", pop, {0, 120, 0}, TR_NOOP("SCORE"), 36, kPanelText, {400, 48});
   kit::TextObject("Score", pop, {0, 60, 0}, "0", 72, kPanelTitle, {460, 84});
-  AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, "PLAY AGAIN", main);
+  AddRestartAndMenu(pop, -70, art::ButtonStyle::Green, TR_NOOP("PLAY AGAIN"), main);
   return pop;
 }
 

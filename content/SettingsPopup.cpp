@@ -7,6 +7,7 @@
 #include "content/SceneKit.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
@@ -54,7 +55,7 @@ eng::Template SettingsPopupTemplate(bool wide) {
     const Vec2 panel = wide ? kWidePanel : kPanel;
     root.AddComponent<eng::FocusScope>();
     kit::AddImage(&root, art::PopupPanel(), panel, kit::kWhite, true);
-    kit::TextObject("Title", &root, {0, panel.y * 0.5f - 70, 0}, "SETTINGS", 52, kit::kPanelTitle,
+    kit::TextObject("Title", &root, {0, panel.y * 0.5f - 70, 0}, TR_NOOP("SETTINGS"), 52, kit::kPanelTitle,
                     {panel.x, 70});
     auto* pop = root.AddComponent<SettingPop>();
     const eng::Handle<SettingPop> owner(pop);
@@ -64,21 +65,21 @@ eng::Template SettingsPopupTemplate(bool wide) {
       const int row = n / 2;
       return {n % 2 == 0 ? -290.0f : 290.0f, 90.0f - 100.0f * static_cast<float>(row)};
     };
-    SwitchRow(&root, "MUSIC", "BGM checkbox", "OnBGMToggle", at(0), &SettingPop::OnBGMToggle,
+    SwitchRow(&root, TR_NOOP("MUSIC"), "BGM checkbox", "OnBGMToggle", at(0), &SettingPop::OnBGMToggle,
               owner);
-    SwitchRow(&root, "EFFECTS", "SFX checkbox", "OnSFXToggle", at(1), &SettingPop::OnSFXToggle,
+    SwitchRow(&root, TR_NOOP("EFFECTS"), "SFX checkbox", "OnSFXToggle", at(1), &SettingPop::OnSFXToggle,
               owner);
-    SwitchRow(&root, "SYMBOLS", "Symbols checkbox", "OnSymbolsToggle", at(2),
+    SwitchRow(&root, TR_NOOP("SYMBOLS"), "Symbols checkbox", "OnSymbolsToggle", at(2),
               &SettingPop::OnSymbolsToggle, owner);
-    SwitchRow(&root, "HINT", "Hint checkbox", "OnHintToggle", at(3), &SettingPop::OnHintToggle,
+    SwitchRow(&root, TR_NOOP("HINT"), "Hint checkbox", "OnHintToggle", at(3), &SettingPop::OnHintToggle,
               owner);
     const eng::Vec3 privacy = wide ? eng::Vec3{-170, -175, 0} : eng::Vec3{0, -165, 0};
     const eng::Vec3 close = wide ? eng::Vec3{260, -175, 0} : eng::Vec3{0, -300, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
-                    "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
+                    TR_NOOP("PRIVACY CHOICES"), "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
                     });
-    kit::MakeButton("CloseButton", &root, close, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
+    kit::MakeButton("CloseButton", &root, close, art::ButtonStyle::Grey, {300, 104}, TR_NOOP("CLOSE"),
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();
                     });

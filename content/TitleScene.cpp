@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
@@ -115,7 +116,7 @@ void BuildTitleScene() {
   fit->modeText = picker->modeText->gameObject();
 
   fit->play = kit::MakeButton("PlayButton", canvas, {0, 0, 0}, art::ButtonStyle::Green, kPlaySize,
-                              "PLAY", "OnPlayButton", Call(main, &TitleMain::OnPlayButton))
+                              TR_NOOP("PLAY"), "OnPlayButton", Call(main, &TitleMain::OnPlayButton))
                   ->gameObject();
 
   // The row of round buttons: leaderboards, achievements, info, sound, settings.
@@ -145,7 +146,7 @@ void BuildTitleScene() {
                              })
                       ->gameObject();
   fit->quit = kit::MakeButton("QuitButton", canvas, {0, 0, 0}, art::ButtonStyle::Grey, kQuitSize,
-                              "QUIT", "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
+                              TR_NOOP("QUIT"), "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
                   ->gameObject();
   fit->stats = IconButton("StatisticsButton", canvas, Icon::Statistics, "OnStatisticsButton",
                           Call(main, &TitleMain::OnStatisticsButton))
