@@ -42,8 +42,8 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   }
 
   h.stageGo = kit::Make("stageGo", h.root, At(kBandSlots.stage));
-  kit::ShadowedText("Stage Caption", h.stageGo, {-60, 0, 0}, TR_NOOP("STAGE"), 36, kCaption, {150, 50},
-                    eng::TextAlign::Right);
+  kit::ShadowedText("Stage Caption", h.stageGo, {-60, 0, 0}, TR_NOOP("STAGE"), 36, kCaption,
+                    {150, 50}, eng::TextAlign::Right);
   h.stage = kit::ShadowedText("stageText", h.stageGo, {95, 0, 0}, "1", 48, kWhite, {130, 60},
                               eng::TextAlign::Left);
 
@@ -84,7 +84,8 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   // Bottom row: the score in the middle, the best on the right; the left corner is where the
   // stage-clear badge comes to rest.
   h.scoreGo = kit::Make("scoreGo", h.root, At(kBandSlots.score));
-  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, TR_NOOP("SCORE"), 36, kCaption, {240, 50});
+  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, TR_NOOP("SCORE"), 36, kCaption,
+                    {240, 50});
   h.score = kit::ShadowedText("scoreText", h.scoreGo, {0, -14, 0}, "0", 64, kWhite, {240, 76});
 
   h.bestGo = kit::Make("bestGo", h.root, At(kBandSlots.best));

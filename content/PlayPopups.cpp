@@ -61,8 +61,8 @@ GameObject* BuildBonusPanel(GameObject* canvas) {
 
 GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
   GameObject* pop = kit::Popup("pausePop", canvas, {500, 520}, TR_NOOP("PAUSED"));
-  kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96}, TR_NOOP("RESUME"),
-                  "closeCurrentPopup", ClosePopup);
+  kit::MakeButton("ResumeButton", pop, {0, 60, 0}, art::ButtonStyle::Green, {330, 96},
+                  TR_NOOP("RESUME"), "closeCurrentPopup", ClosePopup);
   AddRestartAndMenu(pop, -50, art::ButtonStyle::Blue, TR_NOOP("RESTART"), main);
   // The settings, in the corner beside the title: presented above the pause popup.
   GameObject* gear =

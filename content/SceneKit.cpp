@@ -44,6 +44,7 @@ eng::Text* AddText(GameObject* go, const std::string& text, float fontSize, Colo
                    eng::TextAlign align) {
   auto* t = go->AddComponent<eng::Text>();
   t->text = std::string(eng::Tr(text));
+  if (eng::tr::IsMessage(text)) t->message = text;
   t->fontSize = fontSize;
   t->color = color;
   t->size = box;
@@ -74,6 +75,7 @@ eng::Text* OutlineUnder(GameObject* go, eng::Text* label, std::optional<Color> o
   const auto copy = [&](const char* name, Vec3 at, Color color, float opacity) {
     GameObject* c = Make(name, go, at);
     eng::Text* t = AddText(c, label->text, label->fontSize, color, label->size, label->alignment);
+    t->message.clear();  // the label's text comes over through the link
     t->sortingOrder = -1;
     link->copies.push_back({t, opacity});
   };

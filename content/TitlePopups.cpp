@@ -44,9 +44,11 @@ TitlePopup BuildQuitPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
   kit::TextObject("Message", p.panel, {0, 40, 0}, TR_NOOP("Do you want to stop playing?"), 40,
                   kit::kPanelText, {540, 110});
   kit::MakeButton("QuitConfirmButton", p.panel, {-135, -120, 0}, art::ButtonStyle::Red, {250, 104},
-                  TR_NOOP("QUIT"), "OnQuitConfirmButton", Call(main, &TitleMain::OnQuitConfirmButton));
+                  TR_NOOP("QUIT"), "OnQuitConfirmButton",
+                  Call(main, &TitleMain::OnQuitConfirmButton));
   kit::MakeButton("QuitCancelButton", p.panel, {135, -120, 0}, art::ButtonStyle::Grey, {250, 104},
-                  TR_NOOP("CANCEL"), "OnQuitCancelButton", Call(main, &TitleMain::OnQuitCancelButton));
+                  TR_NOOP("CANCEL"), "OnQuitCancelButton",
+                  Call(main, &TitleMain::OnQuitCancelButton));
   return p;
 }
 
@@ -55,10 +57,12 @@ TitlePopup BuildContinuePopup(GameObject* canvas, eng::Handle<TitleMain> main) {
   kit::TextObject("Message", p.panel, {0, 95, 0}, TR_NOOP("Go on from stage"), 40, kit::kPanelText,
                   {540, 56});
   kit::TextObject("Stage Lb", p.panel, {0, 5, 0}, "1", 96, kit::kPanelTitle, {400, 110});
-  kit::MakeButton("YesButton", p.panel, {-135, -150, 0}, art::ButtonStyle::Green, {250, 104}, TR_NOOP("YES"),
-                  "OnYesOfContinueStage", Call(main, &TitleMain::OnYesOfContinueStage));
+  kit::MakeButton("YesButton", p.panel, {-135, -150, 0}, art::ButtonStyle::Green, {250, 104},
+                  TR_NOOP("YES"), "OnYesOfContinueStage",
+                  Call(main, &TitleMain::OnYesOfContinueStage));
   kit::MakeButton("NoButton", p.panel, {135, -150, 0}, art::ButtonStyle::Grey, {250, 104},
-                  TR_NOOP("NEW RUN"), "OnNoOfContinueStage", Call(main, &TitleMain::OnNoOfContinueStage));
+                  TR_NOOP("NEW RUN"), "OnNoOfContinueStage",
+                  Call(main, &TitleMain::OnNoOfContinueStage));
   return p;
 }
 
@@ -91,8 +95,8 @@ TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
     }
     cards.push_back(card);
   }
-  kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104}, TR_NOOP("CLOSE"),
-                  "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104},
+                  TR_NOOP("CLOSE"), "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
   return p;
 }
 

@@ -40,7 +40,10 @@ void ModeSelect::selectModeButton(eng::GameObject* button) {
   _selected = matched;
   if (matched < 0) return;
   const ModeEntry entry = ModeAt(matched);
-  if (eng::Text* t = modeText.get()) t->text = std::string(eng::Tr(entry.description));
+  if (eng::Text* t = modeText.get()) {
+    t->text = std::string(eng::Tr(entry.description));
+    t->message = std::string(entry.description);
+  }
   eng::GameObject* main = eng::World::Get().Find("Main");
   if (TitleMain* title = main ? main->GetComponent<TitleMain>() : nullptr) {
     title->SetGameMode(entry.mode);

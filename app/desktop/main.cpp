@@ -29,6 +29,7 @@
 #include "engine/desktop/OpenAlDevice.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Translation.h"
 #include "play/GameModes.h"
 #include "sdk/games/GameServices.h"
 
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
   game.localGameServices = true;
   game.localPlatform = true;
   game.wakeMainLoop = &eng::GlfwBackend::Wake;
+  game.languages = eng::tr::EnvironmentLanguages();  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());

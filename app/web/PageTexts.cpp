@@ -13,8 +13,6 @@ constexpr const char* kTexts[] = {
     TR_NOOP("blockpop cannot start"),
     TR_NOOP("Thanks for playing"),
     TR_NOOP("Play again"),
-    TR_NOOP("blockpop needs JavaScript"),
-    TR_NOOP("Turn on JavaScript for this page to play."),
     TR_NOOP("This game draws with WebGL, which this browser does not offer or has turned off. "
             "Turn on hardware acceleration in the browser's settings, or try another browser."),
     TR_NOOP("The game stopped: {reason}."),

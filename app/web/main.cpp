@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageHook.h"
+#include "app/web/PageTexts.h"
+#include "content/Game.h"
 #include "content/GameApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,10 @@ EM_JS(void, bp_page_fail, (const char* reason), {
 });
 EM_JS(void, bp_page_quit, (), {
   if (Module["onGameQuit"]) Module["onGameQuit"]();
+});
+// The language the game shows: the page's lang and its own texts follow.
+EM_JS(void, bp_page_language, (const char* json), {
+  if (Module["onLanguage"]) Module["onLanguage"](JSON.parse(UTF8ToString(json)));
 });
 EM_JS(void, bp_page_started, (), {
   if (Module["onGameStarted"]) Module["onGameStarted"]();
@@ -60,6 +66,8 @@ struct Options {
   GameMode mode = GameMode::Classic;
   bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
+  std::string languages;  // the browser's, most wanted first, ","-separated
+  std::string language;   // the address's ?lang=
 };
 
 // The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does
@@ -88,6 +96,10 @@ Options Parse(int argc, char** argv) {
         eng::Log::Error("web: the mode is " + ModeOptionList(true) + " (got \"" + std::string(v) +
                         "\")");
       }
+    } else if (arg == "--languages" && hasValue) {
+      o.languages = argv[++i];
+    } else if (arg == "--lang" && hasValue) {
+      o.language = argv[++i];
     } else if (arg == "--verbose") {
       o.verbose = true;
     } else {
@@ -177,6 +189,8 @@ int main(int argc, char** argv) {
   // Ads, consent, review and dialogs in the page; the browser has no threads, so their
   // completions come from the main loop.
   game.localPlatform = true;
+  game.languages = o.languages;
+  game.language = o.language;
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
     return 1;
@@ -184,6 +198,8 @@ int main(int argc, char** argv) {
   w.backend.AttachEngine(&w.app.engine());
   w.hook = std::make_unique<web::PageHook>(w.backend);
   w.running = true;
+  bp_page_language(web::PageTexts().c_str());
+  content::OnLanguageChanged([] { bp_page_language(web::PageTexts().c_str()); });
   bp_page_started();
   emscripten_set_main_loop(&Tick, 0, 0);
   return 0;

@@ -60,6 +60,10 @@ std::string EnvironmentLanguages();
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
+// Whether `id` is a message of the installed catalogues (the made-up language has them all),
+// rather than a number or a name that shows as it is.
+bool IsMessage(std::string_view id);
+
 // A whole number with the language's digit groups ("2,000" in English, "2.000" in German).
 std::string Number(int64_t value);
 
