@@ -83,8 +83,8 @@ int PraiseFrame() {
   auto d = StartPop();
   for (int f = 0; f < 200; ++f) {
     d->RunFrames(1);
-    const Main* m = Main::current.get();
-    if (m && m->extraPopImageGo && m->extraPopImageGo->activeSelf()) return f;
+    const Main* m = Main::Current();
+    if (m && m->content().extraPopImageGo && m->content().extraPopImageGo->activeSelf()) return f;
   }
   return -1;
 }

@@ -59,17 +59,17 @@ void BM_GoingToBackground(benchmark::State& state) {
   d->Handle("mode classic");
   d->Handle("load 1");
   d->Handle("seconds 7");
-  Main* m = Main::current.get();
-  if (!m || m->_onProcessing) {
+  Main* m = Main::Current();
+  if (!m || m->onProcessing()) {
     state.SkipWithError("the board was not laid out");
     return;
   }
   for (auto _ : state) {
-    m->score += 5;  // a new value each time, so that every save writes
+    m->flow().SetScore(m->flow().score() + 5);  // a new value each time, so that every save writes
     eng::World::Get().NotifyApplicationPause(true);
     eng::World::Get().NotifyApplicationPause(false);
   }
-  if (eng::Prefs::secure().GetInt("ClassicGameData_score") != m->score) {
+  if (eng::Prefs::secure().GetInt("ClassicGameData_score") != m->flow().score()) {
     state.SkipWithError("the run was not saved");
   }
   d.reset();

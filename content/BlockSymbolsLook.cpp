@@ -15,8 +15,8 @@ void BlockSymbolsLook::Update() {
   Apply(on);
 }
 
-void BlockSymbolsLook::Apply(bool symbols) {
-  const Main* m = Main::current.get();
+void BlockSymbolsLook::Apply(bool symbols) const {
+  const Main* m = main.get();
   if (!m) return;
   for (int x = 0; x < Main::WIDTH; ++x) {
     for (int y = 0; y < Main::HEIGHT; ++y) {

@@ -105,8 +105,8 @@ void StartGame(const GameOptions& options) {
                          : std::nullopt);
   RegisterScenes();
   FocusRing::Create();
-  Main::gameMode = options.mode;
-  Main::continueMode = options.continueRun;
+  Main::SetGameMode(options.mode);
+  Main::SetContinueMode(options.continueRun);
   eng::SceneManager::LoadScene(eng::SceneManager::HasScene(options.firstScene) ? options.firstScene
                                                                                : 0);
 }
@@ -116,8 +116,8 @@ void StopGame() {
   Apply("en");
   LanguageListener() = nullptr;
   // The game's own process-wide values, as a new process has them.
-  Main::gameMode = GameMode::Classic;
-  Main::continueMode = false;
+  Main::SetGameMode(GameMode::Classic);
+  Main::SetContinueMode(false);
   TitleMain::ResetProcessState();
   AdManager::ResetProcessState();
   StoredNumber::ForgetReports();

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "play/BoardCursor.h"
 #include "play/Hint.h"
+#include "play/Main.h"
 #include "play/PointsPreview.h"
 
 namespace content {
@@ -21,6 +22,8 @@ constexpr int kCursorOrder = 6;  // over the blocks and the hint's glow
 
 Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   Assists a;
+  // Each aid is handed the controller it reads.
+  const eng::Handle<Main> main(mainGo->GetComponent<Main>());
   // In this order after Main: a key's tap comes after the frame's finger tap, and the
   // preview sees the selection the tap made.
   // A root left inactive: the first arrow key shows it.
@@ -28,8 +31,10 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
   kit::SpriteObject("Frame", a.cursor, {0, 0, 0}, art::BoardCursor(), {kCursorSize, kCursorSize},
                     kCursorOrder);
   auto* cursor = mainGo->AddComponent<BoardCursor>();
+  cursor->main = main;
   cursor->picture = a.cursor;
   auto* hint = mainGo->AddComponent<Hint>();
+  hint->main = main;
   hint->glowSprite = art::HintGlow();
   const eng::Handle<Hint> hintRef(hint);
   eng::Button* button =
@@ -45,6 +50,7 @@ Assists BuildAssists(GameObject* mainGo, GameObject* canvas, const Hud& hud) {
       kit::ShadowedText("previewText", previewGo, {0, 0, 0}, "", 36, kit::kCaption, {640, 48});
   previewGo->SetActive(false);
   auto* preview = mainGo->AddComponent<PointsPreview>();
+  preview->main = main;
   preview->previewText = text;
   preview->previewGo = previewGo;
 

@@ -23,7 +23,7 @@ eng::Vec3 At(eng::Vec2 slot) { return {slot.x, slot.y, 0}; }
 
 // Made in the band arrangement; the layout fitter moves the parts for the screen.
 Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> main) {
-  const GameModeInfo& mode = ModeInfo(Main::gameMode);
+  const GameModeInfo& mode = ModeInfo(Main::gameMode());
   Hud h;
   h.root = kit::Make("HUD", canvas, {layout.hudX, layout.hudY, 0});
   h.root->localScale = {layout.hudScale, layout.hudScale, 1};

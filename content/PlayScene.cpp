@@ -67,9 +67,9 @@ void BuildPlayScene() {
   mainGo->AddComponent<UIManager>();
   // The scene opens from the fade picture and leaves through it.
   mainGo->AddComponent<Fading>()->fadeOutTexture = art::FadeCover();
-  mainGo->AddComponent<BlockSymbolsLook>();
-  roots.push_back(mainGo);
   const eng::Handle<Main> mainRef(main);
+  mainGo->AddComponent<BlockSymbolsLook>()->main = mainRef;
+  roots.push_back(mainGo);
 
   GameObject* canvas = kit::MakeRoot("Canvas", {0, 0, 0});
   canvas->AddComponent<eng::Canvas>();

@@ -7,7 +7,7 @@
 #include "play/Main.h"
 
 void BoardCursor::Update() {
-  Main* m = Main::current.get();
+  Main* m = main.get();
   if (!m) return;
   if (eng::Input::pointerUsed()) Hide();
   bool tapped = false;

@@ -14,6 +14,8 @@ class Main;
 // never makes it two.
 class BoardCursor : public eng::Behaviour {
  public:
+  // The controller it taps for, handed over by the scene.
+  eng::Handle<Main> main;
   // The picture drawn over the cursor's cell; hidden while the cursor is.
   eng::Handle<eng::GameObject> picture;
 

@@ -13,6 +13,10 @@
 enum class ModeCounter : uint8_t { Target, Seconds, Moves, None };
 // What ends a game of the mode.
 enum class GameEnd : uint8_t { BoardCleared, OutOfTime, OutOfMoves };
+// What follows a board once its bonus is counted: nothing (the board never ends), the end of
+// the game, or the next stage of a run (a cleared target) or its failed stage (the retry
+// offer, once a run, or the end of the run).
+enum class AfterBoard : uint8_t { Nothing, EndGame, NextStageOrRetry };
 
 // Everything that differs between the game modes. The set-up, the lay-out, the pop
 // routine's end-of-pop rule, the frame loop, the scene's HUD, the driver and the window's
@@ -42,6 +46,8 @@ struct GameModeInfo {
   uint32_t plateColour;
   std::string_view description;
   std::string_view leaderboardTitle;  // what the platform's leaderboard screens call it
+  AfterBoard afterBoard;              // what follows a board
+  bool keepsRun;                      // a run in play is saved and may be continued
 };
 
 inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
@@ -62,7 +68,9 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
      "CLASSIC",
      0x1D4FB5,
      "CLASSIC - meet the stage target",
-     "Classic"},
+     "Classic",
+     AfterBoard::NextStageOrRetry,
+     true},
     {GameMode::Timed,
      "timed",
      "Timed",
@@ -80,7 +88,9 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
      "TIMED",
      0xB8460F,
      "TIMED - 60 seconds",
-     "Timed"},
+     "Timed",
+     AfterBoard::Nothing,
+     false},
     {GameMode::Move,
      "move",
      "Move",
@@ -98,7 +108,9 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
      "MOVES",
      0x137A6E,
      "MOVES - 40 moves",
-     "Moves"},
+     "Moves",
+     AfterBoard::Nothing,
+     false},
     {GameMode::OneStage,
      "onestage",
      "OneStage",
@@ -116,7 +128,9 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
      "1 STAGE",
      0x5B2DB0,
      "1 STAGE - play only 1 stage",
-     "One Stage"},
+     "One Stage",
+     AfterBoard::EndGame,
+     false},
 });
 
 // The row of `mode` (Classic's for a value outside the enumeration).

@@ -17,14 +17,14 @@ constexpr int kGlowOrder = 4;  // over the blocks, under the cursor
 }  // namespace
 
 bool Hint::Playable(const Main& m) {
-  return m._blocksAllocated && m.userInputEnabled && !m._finished && !m._onProcessing &&
+  return m.blocksAllocated() && m.userInputEnabled() && !m.flow().finished() && !m.onProcessing() &&
          !Main::PopupIsUp();
 }
 
 void Hint::OnHintButton() { ShowHint(); }
 
 bool Hint::ShowHint() {
-  Main* m = Main::current.get();
+  const Main* m = main.get();
   if (!m || !Playable(*m)) return false;
   const uint64_t frame = eng::Time::frameCount();
   if (frame == _askedFrame) return pulsing();
@@ -93,7 +93,7 @@ void Hint::hintIdleTimeUp() {
 }
 
 void Hint::Update() {
-  const Main* m = Main::current.get();
+  const Main* m = main.get();
   const bool playable = m && Playable(*m);
   const bool on = AssistSettings::hintPulse();
   // A tap on the board, with a finger, the mouse or the keyboard's Enter or Space, counts as

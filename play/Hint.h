@@ -20,6 +20,8 @@ class Main;
 // any change of the board. Sits on the controller's object after Main.
 class Hint : public eng::Behaviour {
  public:
+  // The controller whose board it reads, handed over by the scene.
+  eng::Handle<Main> main;
   static constexpr float kIdleSeconds = 12.0f;
   static constexpr int kPulses = 3;
   static constexpr float kBreathSeconds = 1.2f;

@@ -43,22 +43,20 @@ void Main::Start() {
 
 // Start-up step two's last item; a restart runs it too.
 void Main::startFirstBoard() {
-  switch (gameMode) {
-    case GameMode::Classic:
-      // A saved run is continued when asked for; a damaged one gives way to a new run.
-      if (continueMode && isExistClassicData() && restoreClassicRun()) break;
-      RemoveSavedRun();
-      startNewStage();
-      break;
-    case GameMode::OneStage:
-      startOneStage();
-      break;
-    case GameMode::Move:
-      startMoveGame();
-      break;
-    case GameMode::Timed:
-      startTimeGame();
-      break;
+  const GameModeInfo& mode = ModeInfo(gameMode());
+  if (mode.keepsRun) {
+    // A saved run is continued when asked for; a damaged one gives way to a new run.
+    if (continueMode() && isExistClassicData() && restoreClassicRun()) return;
+    RemoveSavedRun();
+  }
+  if (mode.stages) {
+    startNewStage();
+  } else if (mode.counter == ModeCounter::Moves) {
+    startMoveGame();
+  } else if (mode.counter == ModeCounter::Seconds) {
+    startTimeGame();
+  } else {
+    startOneStage();
   }
 }
 

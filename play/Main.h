@@ -16,7 +16,10 @@
 //   MainProgress.cpp  saved runs, going to the background, restart, leaving
 // What differs between the modes is read from the table of play/GameModes.h; the rules
 // themselves (group search, pop order, falls, columns, end of board, scores) are the plain
-// functions of board/BoardRules.h, and the operations here animate their results.
+// functions of board/BoardRules.h; the play counters and what follows a pop, a board, a
+// frame's score step and countdown step are decided by the pure PlayFlow (play/PlayFlow.h).
+// The operations here wait, animate and act on those results. The state is private: others
+// read it through the accessors and the flow below.
 
 #include <array>
 #include <cstdint>
@@ -43,6 +46,7 @@
 #include "play/GameMode.h"
 #include "play/GameModes.h"
 #include "play/MainContent.h"
+#include "play/PlayFlow.h"
 #include "play/SavedRun.h"
 
 // A screen point in pixels, origin bottom-left.
@@ -51,7 +55,7 @@ struct Finger {
   float y = 0;
 };
 
-class Main : public eng::Behaviour, public MainContent {
+class Main : public eng::Behaviour, private MainContent {
  public:
   // ---- Board constants ----
   static constexpr int WIDTH = 10;
@@ -68,6 +72,10 @@ class Main : public eng::Behaviour, public MainContent {
   static constexpr int awesomeBubbleCount = 16;
   static constexpr int unbelievableBubbleCount = 20;
 
+  static constexpr int adFrequency = 3;  // one full-screen ad every this many stages cleared
+  static constexpr const char* bgm_name = "casual menu loop";
+  static constexpr float _block_z_value = 80.0f;
+
   static constexpr int timedGameDuration = 60;
   static constexpr int moveGameCount = 40;
 
@@ -82,57 +90,44 @@ class Main : public eng::Behaviour, public MainContent {
   static constexpr const char* ACHIEVEMENT_MASTER_ID = BP_ACHIEVEMENT_MASTER_ID;
   static constexpr const char* ACHIEVEMENT_CLEANUP_ID = BP_ACHIEVEMENT_CLEANUP_ID;
 
-  // ---- Process-wide values, written by the title scene, never stored ----
-  static inline GameMode gameMode = GameMode::Classic;
-  static inline bool continueMode = false;
+  // ---- Process-wide values, set by the title scene (or the driver), never stored ----
+  // The mode the next play scene plays, and whether it continues the saved run.
+  static GameMode gameMode() { return _gameMode; }
+  static bool continueMode() { return _continueMode; }
+  static void SetGameMode(GameMode mode) { _gameMode = mode; }
+  static void SetContinueMode(bool continueRun) { _continueMode = continueRun; }
 
-  // The controller of the loaded play scene, or none.
-  static inline eng::Handle<Main> current;
+  // The controller of the loaded play scene, or null: what the driver, the benchmarks and
+  // the tests drive. The aids are handed their controller instead.
+  static Main* Current() { return current.get(); }
 
   // ---- Scene content: the fields of MainContent, handed over by SetContent ----
   // Takes the scene's references; the ones left unset are named in one error line when the
   // controller wakes.
   void SetContent(const MainContent& content);
+  // The scene's references as handed over (read-only: the scene owns what they reach).
+  const MainContent& content() const { return *this; }
 
-  // ---- Play state (values a new controller has) ----
-  int32_t score = 0;
-  int32_t _increaseScore = 0;
-  int32_t bestScore = 0;
-  bool scoreNewRecord = false;
-  int32_t currentStage = 0;
-  int32_t targetScore = 0;
-  bool stageCleared = false;
-  int32_t stage_start_score = 0;
-  int32_t remainMoves = 0;
-  int32_t remainTime = 0;
-  float timer = 0;
-  float timerInterval = 1.0f;
-  bool timedGameStarted = false;
-  float tickStartTime = 10.0f;
-  eng::SoundHandle tickSoundResult;
-  int32_t tickStartRemainMove = 5;
-  bool userInputEnabled = true;
-  bool _onProcessing = false;
-  bool _finished = false;
-  bool _gameOver = false;
-  bool _retry_remained = true;
-  int32_t adCalled = 0;
-  int32_t adFrequency = 3;
-  std::string bgm_name = "casual menu loop";
-  float _block_z_value = 80.0f;
-
-  // The board, indexed [x][y] (x = 0 left, y = 0 bottom). A destroyed block reads as an
-  // empty cell. Empty until start-up allocates it.
-  eng::Handle<Block> _blocks[WIDTH][HEIGHT];
-  bool _blocksAllocated = false;
-
-  // Where the moves-left label rests within its group, taken before its first warning
-  // animation; the group itself goes wherever the current layout puts it.
-  eng::Vec3 _modeNumberHome{};
-  bool _modeNumberHomeKnown = false;
-  // The background's authored scale.
-  eng::Vec3 _bgBaseScale{1, 1, 1};
-  bool _bgBaseKnown = false;
+  // ---- What the driver, the aids and the tests read (the state itself is private) ----
+  // The counters of the game in play and the decisions at the ends of the routines. A test
+  // sets a position through the flow's commands.
+  const PlayFlow& flow() const { return flow_; }
+  PlayFlow& flow() { return flow_; }
+  // Taps are taken (no pop is removing its group).
+  bool userInputEnabled() const { return _userInputEnabled; }
+  // A lay-out or a restored board is being shown: no pause, no taps.
+  bool onProcessing() const { return _onProcessing; }
+  // Stages cleared in this scene (one full-screen ad every adFrequency).
+  int32_t adCalled() const { return _adCalled; }
+  bool blocksAllocated() const { return _blocksAllocated; }
+  bool gameOverPopRequested() const { return _gameOverPopRequested; }
+  // A pop is removing its group's cells.
+  bool removing() const { return !_removing.empty(); }
+  bool leaving() const { return _leaving; }
+  // The countdown's tick sound is playing.
+  bool tickSoundPlaying() const { return static_cast<bool>(_tickSound); }
+  eng::Vec3 resultHome() const { return _resultHome; }
+  eng::Vec3 bgBaseScale() const { return _bgBaseScale; }
 
   // ---- Engine hooks (start-up steps one and two, the frame step) ----
   void Awake() override;
@@ -271,34 +266,6 @@ class Main : public eng::Behaviour, public MainContent {
   void LoadMainMenu();
   eng::Routine FadeToMainScene();
 
-  // ---- Ends of boards and games: state kept between the operations above ----
-  // Points of score numbers started or still to be started by a pop or the bonus, not yet
-  // handed to _increaseScore. A game's final score waits for them too.
-  int32_t _pointsInFlight = 0;
-  // Pops between their start and their mode's rule; the last one to finish decides whether
-  // the board has ended.
-  int32_t _popsInFlight = 0;
-  // The cells of the group being removed (at most one pop removes at a time).
-  std::vector<Index> _removing;
-  // The game-over popup has been asked for: it stays on screen until the next game.
-  bool _gameOverPopRequested = false;
-  // The player is leaving for the title scene.
-  bool _leaving = false;
-  // Where the retry offer stands. Each step takes only the answer it waits for, so a late or
-  // repeated report (an ad closing after its reward, a dialog answered twice) changes nothing.
-  enum class RetryStep : uint8_t { None, Offered, Watching, Rewarded };
-  RetryStep _retryStep = RetryStep::None;
-  // The offer ends without a retry: the end of the run.
-  void EndRetryOffer(const char* why);
-  // Where the result banner and the mode number rest, as the scene placed them.
-  eng::Vec3 _resultHome{};
-  eng::Vec3 _modeNumberLocalHome{};
-
-  // A Classic board that has ended, as it stood then (its leftovers, the score without its
-  // bonus): its bonus count and banners change the board and the score, so a save until the
-  // next stage keeps this, and a continued run plays that board's end again.
-  std::optional<SavedRun> _finishedRun;
-
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;
   // The Classic run as it stands now (score with everything still to be counted).
@@ -335,4 +302,46 @@ class Main : public eng::Behaviour, public MainContent {
   static int32_t AddSaturated(int32_t a, int32_t b);
   // The UI root "Canvas" the score numbers are attached to.
   static eng::GameObject* CanvasObject();
+
+ private:
+  static inline GameMode _gameMode = GameMode::Classic;
+  static inline bool _continueMode = false;
+  static inline eng::Handle<Main> current;
+
+  // ---- Play state (values a new controller has) ----
+  PlayFlow flow_;
+  eng::SoundHandle _tickSound;  // the countdown's tick_tock
+  bool _userInputEnabled = true;
+  bool _onProcessing = false;
+  int32_t _adCalled = 0;
+
+  // The board, indexed [x][y] (x = 0 left, y = 0 bottom). A destroyed block reads as an
+  // empty cell. Empty until start-up allocates it.
+  eng::Handle<Block> _blocks[WIDTH][HEIGHT];
+  bool _blocksAllocated = false;
+
+  // Where the moves-left label rests within its group, taken before its first warning
+  // animation; the group itself goes wherever the current layout puts it.
+  eng::Vec3 _modeNumberHome{};
+  bool _modeNumberHomeKnown = false;
+  // The background's authored scale.
+  eng::Vec3 _bgBaseScale{1, 1, 1};
+  bool _bgBaseKnown = false;
+
+  // ---- Ends of boards and games: state kept between the operations above ----
+  // The cells of the group being removed (at most one pop removes at a time).
+  std::vector<Index> _removing;
+  // The game-over popup has been asked for: it stays on screen until the next game.
+  bool _gameOverPopRequested = false;
+  // The player is leaving for the title scene.
+  bool _leaving = false;
+  // Where the retry offer stands. Each step takes only the answer it waits for, so a late or
+  // repeated report (an ad closing after its reward, a dialog answered twice) changes nothing.
+  enum class RetryStep : uint8_t { None, Offered, Watching, Rewarded };
+  RetryStep _retryStep = RetryStep::None;
+  // The offer ends without a retry: the end of the run.
+  void EndRetryOffer(const char* why);
+  // Where the result banner and the mode number rest, as the scene placed them.
+  eng::Vec3 _resultHome{};
+  eng::Vec3 _modeNumberLocalHome{};
 };

@@ -19,7 +19,7 @@ std::string BonusText(int bonusScore) { return "Bonus score : " + std::to_string
 
 eng::Routine Main::calculateBonusScore() {
   // The run as its board ended: what a save keeps from here until the next stage begins.
-  _finishedRun = CurrentRun();
+  flow_.KeepFinishedRun(SettledGrid());
   co_await eng::WaitSeconds{1.0f};
 
   std::vector<eng::Handle<Block>> remainBlocks;
@@ -89,7 +89,7 @@ eng::Routine Main::calculateBonusScore() {
   if (bonusScore >= 1) {
     eng::Vec3 from{150, 0, 0};
     if (const eng::Text* t = bonusScoreText.get()) from = from + t->gameObject()->position();
-    _pointsInFlight = AddSaturated(_pointsInFlight, bonusScore);
+    flow_.AddPointsInFlight(bonusScore);
     StartRoutine("ShowScoreParticle", ShowScoreParticle(bonusScore, from));
     co_await eng::WaitSeconds{1.0f};
   }
@@ -98,38 +98,40 @@ eng::Routine Main::calculateBonusScore() {
   if (eng::GameObject* p = bonusScoreGo.get()) p->SetActive(false);
   co_await eng::WaitSeconds{0.5f};
 
-  switch (gameMode) {
-    case GameMode::OneStage:
-      CheckAchievement(0, score);
+  // What follows the board is the mode's: see the flow's AfterBoard.
+  const GameModeInfo& mode = ModeInfo(gameMode());
+  switch (flow_.AfterBoard(mode)) {
+    case PlayFlow::Next::Nothing:
+      break;
+    case PlayFlow::Next::EndGame:
+      CheckAchievement(0, flow_.score());
       StartRoutine("OneStageGameFinished", OneStageGameFinished());
       break;
-    case GameMode::Classic:
-      if (stageCleared) {
-        CheckAchievement(0, score - stage_start_score);
-        const float moveTime = 1.2f;
-        showResultBanner(clearTextSprite, {0, 200, 0}, "fanfare win");
-        co_await eng::WaitSeconds{moveTime + 1.0f};
-        returnResultBanner();
-        co_await eng::WaitSeconds{moveTime};
-        removeStageClearIcon();
-        co_await eng::WaitSeconds{0.5f};
-        showFullBannerFrequently();
-        goToNextStage();
+    case PlayFlow::Next::NextStage: {
+      CheckAchievement(0, flow_.score() - flow_.stageStartScore());
+      const float moveTime = 1.2f;
+      showResultBanner(clearTextSprite, {0, 200, 0}, "fanfare win");
+      co_await eng::WaitSeconds{moveTime + 1.0f};
+      returnResultBanner();
+      co_await eng::WaitSeconds{moveTime};
+      removeStageClearIcon();
+      co_await eng::WaitSeconds{0.5f};
+      showFullBannerFrequently();
+      goToNextStage();
+      break;
+    }
+    case PlayFlow::Next::FailedStage: {
+      const float moveTime = 1.2f;
+      showResultBanner(failedTextSprite, {0, 200, 0}, "casual lose");
+      co_await eng::WaitSeconds{moveTime + 1.0f};
+      returnResultBanner();
+      co_await eng::WaitSeconds{moveTime + 0.5f};
+      if (flow_.AfterFailedStage() == PlayFlow::AfterFailure::OfferRetry) {
+        StartRoutine("ShowRetryPopUp", ShowRetryPopUp());
       } else {
-        const float moveTime = 1.2f;
-        showResultBanner(failedTextSprite, {0, 200, 0}, "casual lose");
-        co_await eng::WaitSeconds{moveTime + 1.0f};
-        returnResultBanner();
-        co_await eng::WaitSeconds{moveTime + 0.5f};
-        if (_retry_remained) {
-          StartRoutine("ShowRetryPopUp", ShowRetryPopUp());
-        } else {
-          StartRoutine("ClassicGameFinished", ClassicGameFinished());
-        }
+        StartRoutine("ClassicGameFinished", ClassicGameFinished());
       }
       break;
-    case GameMode::Timed:
-    case GameMode::Move:
-      break;
+    }
   }
 }

@@ -13,16 +13,31 @@
 
 class ModeImage;
 
-// What the play scene's author hands the controller: its templates, labels, groups, panels,
-// popups and pictures, in one struct given once (Main::SetContent). The controller reaches
-// them under these names.
-struct MainContent {
+// The block and effect templates the play scene instantiates.
+struct MainTemplates {
   // Block templates, one per colour number 0..4.
   eng::Template block_blue, block_green, block_purple, block_red, block_yellow;
   // Effect templates: burst, small score number (a text), big total (a text), praise
   // particles, cleared-board / new-record particles.
   eng::Template bubbleFxPrefab, scoreFxPrefab, scoreBigFxPrefab, excellentPsPrefab, clearedPsPrefab;
+};
 
+// The pictures the play scene swaps in: the four praises and the four result banners.
+struct MainPictures {
+  const eng::Sprite* goodSprite = nullptr;
+  const eng::Sprite* excellentSprite = nullptr;
+  const eng::Sprite* awesomeSprite = nullptr;
+  const eng::Sprite* unbelievableSprite = nullptr;
+  const eng::Sprite* clearTextSprite = nullptr;
+  const eng::Sprite* failedTextSprite = nullptr;
+  const eng::Sprite* nomoremoveTextSprite = nullptr;
+  const eng::Sprite* timeoverTextSprite = nullptr;
+};
+
+// What the play scene's author hands the controller: its templates, labels, groups, panels,
+// popups and pictures, in one struct given once (Main::SetContent). The controller reaches
+// them under these names.
+struct MainContent : MainTemplates, MainPictures {
   // Labels.
   eng::Handle<eng::Text> scoreText, bestText, stageText, modeNumberText;
   // The mode picker's icon behaviour. The scene draws the mode's icon from the mode table
@@ -36,22 +51,15 @@ struct MainContent {
   eng::Handle<eng::GameObject> stageInfoGo;
   // The bonus panel with children "Bonus Score" and "Remain Block" (texts).
   eng::Handle<eng::GameObject> bonusScoreGo;
-  // The praise image (an Image on this object) and its four pictures.
+  // The praise image (an Image on this object); its pictures are goodSprite … unbelievableSprite.
   eng::Handle<eng::GameObject> extraPopImageGo;
-  const eng::Sprite* goodSprite = nullptr;
-  const eng::Sprite* excellentSprite = nullptr;
-  const eng::Sprite* awesomeSprite = nullptr;
-  const eng::Sprite* unbelievableSprite = nullptr;
   // Popups: pause, and game over (a child "Score" carries a text).
   eng::Handle<eng::GameObject> pausePop, gameOverPop;
   // The stage-clear badge.
   eng::Handle<eng::GameObject> stageClearGo;
-  // The result banner (an Image on this object) and its four pictures.
+  // The result banner (an Image on this object); its pictures are clearTextSprite …
+  // timeoverTextSprite.
   eng::Handle<eng::GameObject> resultImageGo;
-  const eng::Sprite* clearTextSprite = nullptr;
-  const eng::Sprite* failedTextSprite = nullptr;
-  const eng::Sprite* nomoremoveTextSprite = nullptr;
-  const eng::Sprite* timeoverTextSprite = nullptr;
 
   // The names of the references left unset (modeImage aside), in declaration order.
   std::vector<std::string_view> Missing() const;

@@ -58,8 +58,7 @@ eng::Routine Main::ShowScoreParticle(int score, eng::Vec3 pos) {
   eng::Tweens::Move(go, to, score_move_time);
   eng::Tweens::Scale(go, eng::Vec3{0, 0, 0}, score_move_time).SetEase(eng::Ease::InExpo);
   co_await eng::WaitSeconds{score_move_time - 0.1f};
-  _pointsInFlight -= score;
-  IncreaseScore(score);
+  flow_.PointsLanded(score);
   world.Destroy(number.get(), 2.0f);
 }
 

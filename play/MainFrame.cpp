@@ -28,45 +28,30 @@ void Main::UpdateBackKey() {
 
 // 2. Pending points move into the visible score, a fifth at a time.
 void Main::UpdateScoreCounter() {
-  if (_increaseScore < 1) return;
+  const PlayFlow::ScoreStep step = flow_.StepScore(ModeInfo(gameMode()));
+  if (!step.counted) return;
   eng::Application::KeepAwake();
-  int32_t step = static_cast<int32_t>(0.2f * static_cast<float>(_increaseScore));
-  if (step <= 0) step = 2;
-  if (step > _increaseScore) step = _increaseScore;
-  score = AddSaturated(score, step);
-  SetLabel(scoreText, score);
-  _increaseScore -= step;
-  if (ModeInfo(gameMode).stages && !stageCleared) checkStageCleared();
-  if (score > bestScore) {
-    SetLabel(bestText, score);
-    if (!scoreNewRecord) {
-      scoreNewRecord = true;
-      if (bestScore >= 1) showNewScoreFx();
-    }
-  }
+  SetLabel(scoreText, flow_.score());
+  if (step.stageCleared) StartRoutine("routineForStageClear", routineForStageClear());
+  if (step.aboveBest) SetLabel(bestText, flow_.score());
+  if (step.newRecord) showNewScoreFx();
 }
 
 // 3. The countdown of a mode that runs out of time: at most one step per frame.
 void Main::UpdateCountdown() {
-  if (ModeInfo(gameMode).end != GameEnd::OutOfTime || !timedGameStarted) return;
+  const PlayFlow::CountdownStep step =
+      flow_.StepCountdown(ModeInfo(gameMode()), eng::Time::deltaTime());
+  if (!step.running) return;
   eng::Application::KeepAwake();
-  timer += eng::Time::deltaTime();
-  if (timer <= timerInterval) return;
-  timer -= timerInterval;
-  remainTime -= static_cast<int32_t>(timerInterval);
+  if (!step.stepped) return;
   eng::Audio& audio = eng::Audio::Get();
-  if (tickStartTime > static_cast<float>(remainTime) && !tickSoundResult) {
-    tickSoundResult = audio.Play("tick_tock", 1.0f);
-  }
-  if (remainTime <= 0) {
-    if (tickSoundResult) audio.Stop(tickSoundResult);
-    tickSoundResult = {};
-    remainTime = 0;
-    _finished = true;
-    timedGameStarted = false;
+  if (step.ticking && !_tickSound) _tickSound = audio.Play("tick_tock", 1.0f);
+  if (step.timeUp) {
+    if (_tickSound) audio.Stop(_tickSound);
+    _tickSound = {};
     StartRoutine("TimedGameFinished", TimedGameFinished());
   }
-  SetLabel(modeNumberText, remainTime);
+  SetLabel(modeNumberText, flow_.remainTime());
 }
 
 // 4. One finished touch (or mouse release) per frame, unless the UI took it: a button, a
@@ -84,7 +69,7 @@ void Main::UpdateTouch() {
 
 void Main::OnPauseButton() {
   eng::Log::Info("OnPauseButton");
-  if (_finished || _onProcessing) return;
+  if (flow_.finished() || _onProcessing) return;
   if (PopupManager* pm = PopupManager::instance.get()) pm->showThisPop(pausePop.get(), false);
 }
 
@@ -94,7 +79,7 @@ void Main::OnSoundToggle(bool isOn) {
 }
 
 void Main::OnHiddenButton() {
-  if (_finished) return;
+  if (flow_.finished()) return;
   if (PopupManager* pm = PopupManager::instance.get()) pm->closeCurrentPopup();
 }
 

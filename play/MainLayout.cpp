@@ -119,13 +119,13 @@ eng::Routine Main::routineForLayAllBlocks() {
   const BannerLine line1 = FindLine(panel, "Line1");
   const BannerLine line2 = FindLine(panel, "Line2");
   const BannerLine line3 = FindLine(panel, "Line3");
-  const GameModeInfo& mode = ModeInfo(gameMode);
+  const GameModeInfo& mode = ModeInfo(gameMode());
   const bool banner = !mode.banner[0].empty() || !mode.banner[1].empty();
   if (banner) {
     const int32_t number = ModeNumber();
-    SetLineText(line1, BannerLineText(mode.banner[0], currentStage, number));
-    SetLineText(line2, BannerLineText(mode.banner[1], currentStage, number));
-    SetLineText(line3, BannerLineText(mode.banner[2], currentStage, number));
+    SetLineText(line1, BannerLineText(mode.banner[0], flow_.currentStage(), number));
+    SetLineText(line2, BannerLineText(mode.banner[1], flow_.currentStage(), number));
+    SetLineText(line3, BannerLineText(mode.banner[2], flow_.currentStage(), number));
     PlaceLineOutside(line1);
     PlaceLineOutside(line2);
     PlaceLineOutside(line3);
@@ -177,7 +177,7 @@ eng::Routine Main::routineForLayAllBlocks() {
     _onProcessing = false;
   } else if (mode.end == GameEnd::OutOfTime) {
     co_await eng::WaitSeconds{1.0f};
-    timedGameStarted = true;
+    flow_.StartClock();
     _onProcessing = false;
   } else {
     _onProcessing = false;

@@ -1,5 +1,3 @@
-#include <climits>
-
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
@@ -17,12 +15,11 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   const eng::Vec3 touchBlockPos = tapped ? tapped->gameObject()->position() : CellPosition(x, y);
   if (getBlockCount < 2) co_return;
   // The 40th move may still be on its way: no pop beyond it.
-  if (ModeInfo(gameMode).end == GameEnd::OutOfMoves && remainMoves - _popsInFlight <= 0) co_return;
+  if (!flow_.MayPop(ModeInfo(gameMode()))) co_return;
 
-  userInputEnabled = false;
-  ++_popsInFlight;
+  _userInputEnabled = false;
+  flow_.BeginPop(ScoreByBlockCount(getBlockCount));
   _removing = blockList;
-  _pointsInFlight = AddSaturated(_pointsInFlight, ScoreByBlockCount(getBlockCount));
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 
   eng::World& world = eng::World::Get();
@@ -32,7 +29,7 @@ eng::Routine Main::PopThisBlock(int x, int y) {
     // Only something outside the game (the driver's board command) removes blocks while a
     // pop runs; such a cell is passed over.
     if (!b) {
-      _pointsInFlight -= board::BlockScore(i);
+      flow_.AddPointsInFlight(-board::BlockScore(i));
       continue;
     }
     PlaySound("Bubble pop", 1.0f + 0.1f * static_cast<float>(i));
@@ -92,29 +89,19 @@ eng::Routine Main::PopThisBlock(int x, int y) {
       }
     }
   }
-  userInputEnabled = true;
+  _userInputEnabled = true;
   if (slid) co_await eng::WaitSeconds{block_rearrange_time};
 
-  // The mode's rule. A pop started during this one's slides is still changing the board:
-  // the last pop in flight decides whether it has ended.
-  --_popsInFlight;
-  const GameModeInfo& mode = ModeInfo(gameMode);
-  if (mode.end == GameEnd::BoardCleared && !_finished && _popsInFlight == 0 &&
-      CheckStageFinished()) {
-    _finished = true;
-    StartRoutine("calculateBonusScore", calculateBonusScore());
+  // The mode's rule, decided by the flow once the board has settled.
+  const GameModeInfo& mode = ModeInfo(gameMode());
+  const PlayFlow::PopEnd end = flow_.EndPop(mode, CheckStageFinished());
+  if (end.boardEnded) StartRoutine("calculateBonusScore", calculateBonusScore());
+  if (end.moveSpent) {
+    SetLabel(modeNumberText, flow_.remainMoves());
+    if (end.warn) ShowMovesWarning();
   }
-  if (mode.end == GameEnd::OutOfMoves) {
-    // A pop that began before the last move ended does not count below zero.
-    if (remainMoves > 0) --remainMoves;
-    SetLabel(modeNumberText, remainMoves);
-    if (remainMoves <= tickStartRemainMove) ShowMovesWarning();
-  }
-  if (mode.refills) fillEmptyBlocks();
-  if (mode.end == GameEnd::OutOfMoves && remainMoves == 0 && !_finished) {
-    _finished = true;
-    StartRoutine("MoveGameFinished", MoveGameFinished());
-  }
+  if (end.refill) fillEmptyBlocks();
+  if (end.outOfMoves) StartRoutine("MoveGameFinished", MoveGameFinished());
 }
 
 void Main::ShowMovesWarning() {
@@ -140,9 +127,7 @@ void Main::ShowMovesWarning() {
 
 int Main::ScoreByBlockCount(int blockCount) { return board::ScoreByBlockCount(blockCount); }
 
-void Main::IncreaseScore(int increaseScore) {
-  _increaseScore = AddSaturated(_increaseScore, increaseScore);
-}
+void Main::IncreaseScore(int increaseScore) { flow_.AddPending(increaseScore); }
 
 void Main::fillEmptyBlocks() {
   eng::World& world = eng::World::Get();
@@ -162,9 +147,4 @@ void Main::fillEmptyBlocks() {
 
 void Main::blockDropEnded() { PlaySound("Bubble hit ground"); }
 
-int32_t Main::AddSaturated(int32_t a, int32_t b) {
-  const int64_t s = static_cast<int64_t>(a) + static_cast<int64_t>(b);
-  if (s > INT32_MAX) return INT32_MAX;
-  if (s < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(s);
-}
+int32_t Main::AddSaturated(int32_t a, int32_t b) { return ::AddSaturated(a, b); }

@@ -43,7 +43,7 @@ void Main::OnApplicationPause(bool pause) {
 }
 
 void Main::saveCurrentState() {
-  if (gameMode == GameMode::Classic && !_gameOver) saveClassicData();
+  if (ModeInfo(gameMode()).keepsRun && !flow_.gameOver()) saveClassicData();
   eng::Prefs::secure().Save();
 }
 
@@ -53,18 +53,14 @@ void Main::saveClassicData() {
 }
 
 void Main::writeClassicRun() {
-  // A board that has ended is kept as it ended until the next stage begins (its board still
-  // to be laid out) or the run ends.
-  const bool nextStage = IsRoutineRunning("routineNextStage");
-  if (gameMode != GameMode::Classic || _gameOver || _leaving) return;
+  if (!ModeInfo(gameMode()).keepsRun || _leaving) return;
   // A controller that has not started yet (the scene was loaded this frame) has no run.
   if (!_blocksAllocated) return;
-  if (_finished && !nextStage && !_finishedRun) return;
-  SavedRun run = _finished && !nextStage ? *_finishedRun : CurrentRun();
-  if (nextStage) {
-    run.stageStartScore = run.score;
-    run.stageCleared = false;
-  }
+  // What the run is, the flow decides (a board that has ended is kept as it ended).
+  const std::optional<SavedRun> toSave =
+      flow_.RunToSave(SettledGrid(), IsRoutineRunning("routineNextStage"));
+  if (!toSave) return;
+  const SavedRun& run = *toSave;
   eng::ProtectedPrefs& store = eng::Prefs::secure();
   for (const auto& [key, value] : run.Encode()) store.SetInt(key, value);
   store.SetInt("classic_lastStage", run.stage);
@@ -89,16 +85,7 @@ board::Grid Main::SettledGrid() const {
   return grid;
 }
 
-SavedRun Main::CurrentRun() const {
-  SavedRun run;
-  run.stage = currentStage;
-  run.targetScore = targetScore;
-  run.score = AddSaturated(AddSaturated(score, _increaseScore), _pointsInFlight);
-  run.stageStartScore = stage_start_score;
-  run.stageCleared = stageCleared;
-  run.board = SettledGrid();
-  return run;
-}
+SavedRun Main::CurrentRun() const { return flow_.Snapshot(SettledGrid()); }
 
 bool Main::restoreClassicRun() {
   const eng::ProtectedPrefs& store = eng::Prefs::secure();
@@ -116,31 +103,19 @@ bool Main::restoreClassicRun() {
     return false;
   }
   eng::Log::Info("continuing the Classic run at stage " + std::to_string(run->stage));
-  currentStage = run->stage;
-  targetScore = run->targetScore;
-  score = run->score;
-  _increaseScore = 0;
-  SetLabel(stageText, currentStage);
-  SetLabel(modeNumberText, targetScore);
-  SetLabel(scoreText, score);
+  const bool layOut = flow_.Restore(*run);
+  SetLabel(stageText, flow_.currentStage());
+  SetLabel(modeNumberText, flow_.targetScore());
+  SetLabel(scoreText, flow_.score());
   // The record was passed earlier in this run if at all: its effect is not shown again.
-  scoreNewRecord = score > bestScore;
-  if (scoreNewRecord) SetLabel(bestText, score);
-
-  // Saved while the stage's board was still to come (nothing of it played): it is laid out
-  // now. A board the last pop emptied has earned points in the stage: it resumes at its end,
-  // with the bonus of a cleared board.
-  if (board::CountBlocks(run->board) == 0 && run->score == run->stageStartScore) {
-    startNewStage();
-    stage_start_score = run->stageStartScore;
+  if (flow_.scoreNewRecord()) SetLabel(bestText, flow_.score());
+  // Saved while the stage's board was still to come: it is laid out now.
+  if (layOut) {
+    StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
     return true;
   }
-  _gameOver = false;
-  _finished = false;
-  stageCleared = run->stageCleared;
-  stage_start_score = run->stageStartScore;
   ReplaceBoard(run->board);
-  if (eng::GameObject* badge = stageClearGo.get(); badge && stageCleared) {
+  if (eng::GameObject* badge = stageClearGo.get(); badge && flow_.stageCleared()) {
     badge->SetActive(true);
     badge->SetPosition({-224, 386, 0});
     badge->localScale = {0.8f, 0.8f, 0.8f};
@@ -162,10 +137,9 @@ eng::Routine Main::routineForRestoredBoard() {
   PlaySound("pass_2");
   co_await eng::WaitSeconds{0.5f};
   _onProcessing = false;
-  if (!stageCleared) checkStageCleared();
+  if (!flow_.stageCleared()) checkStageCleared();
   // A run saved on its last pop resumes at its board's end.
-  if (!_finished && CheckStageFinished()) {
-    _finished = true;
+  if (flow_.EndBoard(CheckStageFinished())) {
     StartRoutine("calculateBonusScore", calculateBonusScore());
   }
 }
@@ -175,19 +149,15 @@ eng::Routine Main::routineForRestoredBoard() {
 void Main::CancelGame() {
   StopAllRoutines();
   CancelInvoke();
-  _finishedRun.reset();
-  _increaseScore = 0;
-  _pointsInFlight = 0;
-  _popsInFlight = 0;
+  flow_.Cancel();
   _removing.clear();
   _gameOverPopRequested = false;
   // An open retry offer belongs to the game that goes: its late answers do nothing.
   _retryStep = RetryStep::None;
-  userInputEnabled = true;
+  _userInputEnabled = true;
   _onProcessing = false;
-  timedGameStarted = false;
-  if (tickSoundResult) eng::Audio::Get().Stop(tickSoundResult);
-  tickSoundResult = {};
+  if (_tickSound) eng::Audio::Get().Stop(_tickSound);
+  _tickSound = {};
 
   // Score numbers and totals still on their way.
   if (eng::GameObject* canvas = CanvasObject()) {
@@ -230,7 +200,7 @@ void Main::RestartGame() {
   // A game cut short counts for the best score, with the points it has earned; one whose
   // closing steps ran has been recorded there.
   if (!_gameOverPopRequested) {
-    score = CurrentRun().score;
+    flow_.CountEverything();
     recordScore();
   }
   Restart();
@@ -238,7 +208,6 @@ void Main::RestartGame() {
 
 void Main::Restart() {
   CancelGame();
-  scoreNewRecord = false;
   setupGameMode();
   loadBestScore();
   if (eng::GameObject* badge = stageClearGo.get(); badge && badge->activeSelf()) {
@@ -246,7 +215,7 @@ void Main::Restart() {
   }
   ClearAll();
   // A restart begins a new run, never the saved one.
-  if (gameMode == GameMode::Classic) RemoveSavedRun();
+  if (ModeInfo(gameMode()).keepsRun) RemoveSavedRun();
   startFirstBoard();
 }
 
@@ -265,15 +234,15 @@ void Main::GotoMainMenu() {
   if (_leaving) return;
   if (!_gameOverPopRequested) {
     saveClassicData();
-    score = CurrentRun().score;
+    flow_.CountEverything();
     recordScore();
   }
   // A run that has ended cannot be continued.
-  if (gameMode == GameMode::Classic && _gameOver) RemoveSavedRun();
+  if (ModeInfo(gameMode()).keepsRun && flow_.gameOver()) RemoveSavedRun();
   eng::Prefs::secure().Save();
   CancelGame();
   _leaving = true;
-  _finished = true;
+  flow_.Finish();
   Invoke("LoadMainMenu", 0.5f, &Main::LoadMainMenu);
 }
 

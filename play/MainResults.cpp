@@ -16,7 +16,7 @@ eng::Routine Main::MoveGameFinished() { return routineForGameEnd(1.0f, nomoremov
 eng::Routine Main::TimedGameFinished() { return routineForGameEnd(0.0f, timeoverTextSprite); }
 
 eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner) {
-  _gameOver = true;
+  flow_.EndGame();
   if (firstWait > 0) co_await eng::WaitSeconds{firstWait};
   if (banner) {
     const float moveTime = 1.2f;
@@ -28,10 +28,10 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
 
   // The closing steps. Score numbers still flying count as earned too: the popup shows the
   // final score.
-  while (_increaseScore > 0 || _pointsInFlight > 0) co_await eng::WaitSeconds{0.2f};
-  if (gameMode == GameMode::Classic) RemoveSavedRun();
+  while (flow_.PointsToCome()) co_await eng::WaitSeconds{0.2f};
+  if (ModeInfo(gameMode()).keepsRun) RemoveSavedRun();
   recordScore();
-  GameStatistics::RecordGame(gameMode, score, currentStage);
+  GameStatistics::RecordGame(gameMode(), flow_.score(), flow_.currentStage());
   showGameScore();
   submitGameScore();
   if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2.0f, true);
@@ -54,21 +54,23 @@ void Main::returnResultBanner() {
 }
 
 void Main::recordScore() {
-  const std::string_view key = BestScoreKey(gameMode);
+  const std::string_view key = BestScoreKey(gameMode());
   if (key.empty()) return;
   const int32_t previous = StoredInt(key, 0, INT32_MAX).value_or(0);
-  if (score <= previous) return;
+  if (flow_.score() <= previous) return;
   eng::ProtectedPrefs& store = eng::Prefs::secure();
-  store.SetInt(key, score);
+  store.SetInt(key, flow_.score());
   store.Save();
-  eng::Log::Info("[New Score] : " + std::to_string(previous) + " -> " + std::to_string(score));
+  eng::Log::Info("[New Score] : " + std::to_string(previous) + " -> " +
+                 std::to_string(flow_.score()));
 }
 
 void Main::showGameScore() {
   eng::GameObject* pop = gameOverPop.get();
   if (!pop) return;
   if (eng::GameObject* s = pop->Find("Score")) {
-    if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true)) t->text = std::to_string(score);
+    if (eng::Text* t = s->GetComponentInChildren<eng::Text>(true))
+      t->text = std::to_string(flow_.score());
   }
   _gameOverPopRequested = true;
   PopupManager* pm = PopupManager::instance.get();
@@ -81,7 +83,7 @@ std::string_view Main::LeaderboardId(GameMode mode) { return ModeInfo(mode).lead
 void Main::submitGameScore() {
   sdk::GameServices& services = sdk::GameServices::Get();
   if (!services.IsSignedIn()) return;
-  services.ReportScore(score, std::string(LeaderboardId(gameMode)), [](bool) {});
+  services.ReportScore(flow_.score(), std::string(LeaderboardId(gameMode())), [](bool) {});
 }
 
 void Main::CheckAchievement(int popBlocksCount, int score) {
@@ -105,8 +107,8 @@ void Main::OpenAchievement(const char* id) {
 }
 
 void Main::showFullBannerFrequently() {
-  adCalled += 1;
-  if (adFrequency > 0 && adCalled % adFrequency == 0) {
+  _adCalled += 1;
+  if (adFrequency > 0 && _adCalled % adFrequency == 0) {
     if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(0.0f, false);
   }
 }

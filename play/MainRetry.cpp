@@ -8,7 +8,7 @@
 
 eng::Routine Main::ShowRetryPopUp() {
   eng::Log::Info("ShowRetryPopUp");
-  _retry_remained = false;
+  flow_.UseRetry();
   co_await eng::WaitSeconds{1.0f};
   AlertDialogManager* dialogs = AlertDialogManager::instance.get();
   if (!dialogs) {
@@ -79,8 +79,8 @@ void Main::RestartCurrentStage(const std::string& message) {
   eng::Log::Info("RestartCurrentStage:" + message);
   // The score the failed stage began with. The stored "classic_lastScore" is the same on
   // later stages, but on stage 1 it may still hold an earlier run's score.
-  score = stage_start_score;
-  SetLabel(scoreText, score);
+  flow_.RetryStage();
+  SetLabel(scoreText, flow_.score());
   startNewStage();
 }
 

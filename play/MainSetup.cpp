@@ -43,89 +43,54 @@ void Main::ApplyCameraOrthSize() {
 }
 
 void Main::setupGameMode() {
-  bestScore = 0;
-  score = 0;
+  const GameModeInfo& mode = ModeInfo(gameMode());
+  flow_.Setup(mode);
   SetLabel(scoreText, 0);
   SetLabel(bestText, 0);
-  const GameModeInfo& mode = ModeInfo(gameMode);
   // One Stage keeps the icon the scene gave it (its group is hidden anyway).
-  if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode);
+  if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode());
   ShowObject(modeGo, mode.counter != ModeCounter::None);
   ShowObject(stageGo, mode.stages);
-  switch (mode.counter) {
-    case ModeCounter::Target:
-      currentStage = 1;
-      SetLabel(stageText, currentStage);
-      targetScore = getTargetScore(1);
-      break;
-    case ModeCounter::Seconds:
-      remainTime = mode.startNumber;
-      break;
-    case ModeCounter::Moves:
-      remainMoves = mode.startNumber;
-      break;
-    case ModeCounter::None:
-      // The score takes the hidden mode group's place; the mode number is left as it is.
-      if (eng::GameObject* s = scoreGo.get()) {
-        if (const eng::GameObject* m = modeGo.get()) s->SetPosition(m->position());
-      }
-      return;
+  if (mode.counter == ModeCounter::None) {
+    // The score takes the hidden mode group's place; the mode number is left as it is.
+    if (eng::GameObject* s = scoreGo.get()) {
+      if (const eng::GameObject* m = modeGo.get()) s->SetPosition(m->position());
+    }
+    return;
   }
+  if (mode.stages) SetLabel(stageText, flow_.currentStage());
   SetLabel(modeNumberText, ModeNumber());
 }
 
-int32_t Main::ModeNumber() const {
-  switch (ModeInfo(gameMode).counter) {
-    case ModeCounter::Target:
-      return targetScore;
-    case ModeCounter::Seconds:
-      return remainTime;
-    case ModeCounter::Moves:
-      return remainMoves;
-    case ModeCounter::None:
-      break;
-  }
-  return 0;
-}
+int32_t Main::ModeNumber() const { return flow_.ModeNumber(ModeInfo(gameMode())); }
 
 std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestScoreKey; }
 
 void Main::loadBestScore() {
-  const std::string_view key = BestScoreKey(gameMode);
-  bestScore = key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0);
-  SetLabel(bestText, bestScore);
+  const std::string_view key = BestScoreKey(gameMode());
+  flow_.SetBestScore(key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0));
+  SetLabel(bestText, flow_.bestScore());
 }
 
 int Main::getTargetScore(int stage) { return board::getTargetScore(stage); }
 
+// The four starts of a board: the flow resets what the mode's board begins with.
 void Main::startNewStage() {
-  _gameOver = false;
-  _finished = false;
-  _finishedRun.reset();
-  stageCleared = false;
-  stage_start_score = score;
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startOneStage() {
-  _gameOver = false;
-  _finished = false;
-  stageCleared = false;
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startMoveGame() {
-  _gameOver = false;
-  _finished = false;
-  remainMoves = moveGameCount;
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }
 
 void Main::startTimeGame() {
-  _gameOver = false;
-  _finished = false;
-  timedGameStarted = false;
-  remainTime = timedGameDuration;
-  timer = 0;
+  flow_.StartBoard(ModeInfo(gameMode()));
   StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());
 }

@@ -4,8 +4,7 @@
 #include "play/Main.h"
 
 void Main::checkStageCleared() {
-  if (score < targetScore) return;
-  stageCleared = true;
+  if (!flow_.CheckStageCleared()) return;
   StartRoutine("routineForStageClear", routineForStageClear());
 }
 
@@ -38,22 +37,22 @@ void Main::removeStageClearIcon() {
 }
 
 void Main::goToNextStage() {
-  currentStage += 1;
+  flow_.NextStage();
   rememberStageClearedInfo();
   StartRoutine("routineNextStage", routineNextStage());
 }
 
 void Main::rememberStageClearedInfo() {
   eng::ProtectedPrefs& store = eng::Prefs::secure();
-  store.SetInt("classic_lastStage", currentStage);
-  store.SetInt("classic_lastScore", score);
+  store.SetInt("classic_lastStage", flow_.currentStage());
+  store.SetInt("classic_lastScore", flow_.score());
   store.Save();
 }
 
 eng::Routine Main::routineNextStage() {
-  SetLabel(stageText, currentStage);
-  targetScore = getTargetScore(currentStage);
-  SetLabel(modeNumberText, targetScore);
+  SetLabel(stageText, flow_.currentStage());
+  flow_.SetStageTarget();
+  SetLabel(modeNumberText, flow_.targetScore());
   ClearAll();
   // The saved run follows: the new stage, its board still to come.
   writeClassicRun();

@@ -37,9 +37,9 @@ void Main::HandleTouchCanceled(Finger) {}
 
 void Main::OnClick(int x, int y) {
   if (PopupIsUp()) return;
-  if (!userInputEnabled) return;
+  if (!_userInputEnabled) return;
   if (x < 0 || y < 0) return;
-  if (_finished) return;
+  if (flow_.finished()) return;
   if (x >= WIDTH || y >= HEIGHT) return;
   Block* b = _blocks[x][y].get();
   if (!b) return;

@@ -11,9 +11,9 @@ std::string PointsPreview::TextFor(int blockCount) {
 
 void PointsPreview::Update() {
   int selected = 0;
-  const Main* m = Main::current.get();
+  const Main* m = main.get();
   // A pop clears userInputEnabled until its collapse: the group is on its way out.
-  if (m && m->userInputEnabled && !m->_finished) {
+  if (m && m->userInputEnabled() && !m->flow().finished()) {
     for (int x = 0; x < Main::WIDTH; ++x) {
       for (int y = 0; y < Main::HEIGHT; ++y) {
         const Block* b = m->BlockAt(x, y);

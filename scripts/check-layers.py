@@ -11,7 +11,8 @@ title/ the title scene's controllers, the mode picker and the settings and stati
 which use play/. Two parts of one layer never include each other, engine/desktop is used only
 by the desktop and browser entry points and the browser backend (which shares its renderer),
 and headers with no folder ("BuildConfig.h", the generated build values) may be included
-from anywhere. tests/, bench/ and fuzz/ sit above everything.
+from anywhere. The pure units (the board's rules, the mode table, the play flow: PURE) include
+only each other. tests/, bench/ and fuzz/ sit above everything.
 """
 import os
 import re
@@ -27,6 +28,12 @@ DESKTOP_USERS = (
     "engine/desktop/", "app/desktop/", "tests/desktop/", "bench/desktop/", "fuzz/",
     "engine/web/", "app/web/")
 ABOVE = ("tests", "bench", "fuzz")  # above every layer: they may include anything
+# The pure units: the board's rules and the play flow, testable without a scene. They include
+# only each other (and headers with no folder), never the engine.
+PURE = (
+    "board/BoardRules.h", "board/BoardRules.cpp", "board/Index.h", "play/GameMode.h",
+    "play/GameModes.h", "play/GameModes.cpp", "play/SavedRun.h", "play/PlayFlow.h",
+    "play/PlayFlow.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -74,6 +81,9 @@ def check(root):
             if target.startswith("engine/desktop/") and not f.startswith(DESKTOP_USERS):
                 problems.append(f"{f}:{number}: includes {target}, which only the desktop "
                                 "entry points may use")
+            if f in PURE and target not in PURE:
+                problems.append(f"{f}:{number}: includes {target}; a pure unit includes only "
+                                "the other pure units (scripts/check-layers.py, PURE)")
             if own not in LAYERS or other not in LAYERS:
                 continue  # tests, bench, fuzz: above everything
             if own != other:
@@ -95,6 +105,8 @@ def self_test():
         "engine/core/A.h": "",
         "engine/desktop/W.h": '#include "engine/core/A.h"\n',
         "board/B.h": '#include "engine/core/A.h"\n#include "BuildConfig.h"\n',
+        "board/BoardRules.h": '#include "BuildConfig.h"\n',
+        "play/PlayFlow.h": '#include "board/BoardRules.h"\n',
         "frontend/Pop.h": '#include "board/B.h"\n',
         "play/Main.h": '#include "frontend/Pop.h"\n',
         "title/Title.h": '#include "play/Main.h"\n',
@@ -113,6 +125,7 @@ def self_test():
         "play/Uses.cpp": '#include "title/Title.h"\n',
         "title/Picker.cpp": '#include "content/Scene.h"\n',
         "board/Win.cpp": '#include "engine/desktop/W.h"\n',
+        "play/PlayFlow.cpp": '#include "play/PlayFlow.h"\n#include "engine/core/A.h"\n',
         "extra/New.cpp": '#include "engine/core/A.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:

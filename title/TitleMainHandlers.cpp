@@ -53,26 +53,26 @@ void TitleMain::OnPlayButton() {
       ShowPopup(pop);
       return;
     }
-    Main::gameMode = GameMode::Classic;
-    Main::continueMode = false;
+    Main::SetGameMode(GameMode::Classic);
+    Main::SetContinueMode(false);
   } else {
-    Main::gameMode = gameMode;
+    Main::SetGameMode(gameMode);
   }
   StartGame();
 }
 
 void TitleMain::OnYesOfContinueStage() {
   if (_leaving) return;
-  Main::gameMode = gameMode;
-  Main::continueMode = true;
+  Main::SetGameMode(gameMode);
+  Main::SetContinueMode(true);
   StartGame();
 }
 
 void TitleMain::OnNoOfContinueStage() {
   if (_leaving) return;
   clearClassicData();
-  Main::gameMode = gameMode;
-  Main::continueMode = false;
+  Main::SetGameMode(gameMode);
+  Main::SetContinueMode(false);
   StartGame();
 }
 

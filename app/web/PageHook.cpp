@@ -79,7 +79,7 @@ std::string PageHook::Rects() const {
   }
   out["controls"] = std::move(controls);
   Json cells = Json::array();
-  const Main* m = Main::current.get();
+  const Main* m = Main::Current();
   const eng::Camera* cam = eng::Camera::main();
   if (m && cam) {
     for (int y = Main::HEIGHT - 1; y >= 0; --y) {

@@ -37,7 +37,7 @@ TEST_F(GameAppTest, FramesReportAndShutdownLeavesAFreshProcess) {
   ASSERT_TRUE(app.Init(o, backend));
   EXPECT_FALSE(app.Init(o, backend)) << "a second Init is refused";
   EXPECT_EQ(eng::SceneManager::activeScene(), 1);
-  EXPECT_EQ(Main::gameMode, GameMode::Move);
+  EXPECT_EQ(Main::gameMode(), GameMode::Move);
 
   const content::FrameResult first = app.Frame();
   const double started = eng::Time::time();
@@ -59,7 +59,7 @@ TEST_F(GameAppTest, FramesReportAndShutdownLeavesAFreshProcess) {
   EXPECT_FALSE(app.running());
   EXPECT_EQ(eng::Time::frameCount(), 0u);
   EXPECT_EQ(eng::SceneManager::activeScene(), -1);
-  EXPECT_EQ(Main::gameMode, GameMode::Classic);
+  EXPECT_EQ(Main::gameMode(), GameMode::Classic);
   EXPECT_FALSE(eng::Application::quitting());
   EXPECT_EQ(eng::World::Get().ObjectCount(), 0u);
   app.Shutdown();  // twice is harmless

@@ -40,7 +40,7 @@ class PlaySceneTest : public ::testing::Test {
  protected:
   void TearDown() override {
     content::StopGame();
-    Main::gameMode = GameMode::Classic;
+    Main::SetGameMode(GameMode::Classic);
     eng::Screen::Set(1080, 1920);
   }
 
@@ -57,7 +57,7 @@ class PlaySceneTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.RunFrame();
   }
   static Main& Ctl() {
-    Main* m = Main::current.get();
+    Main* m = Main::Current();
     EXPECT_NE(m, nullptr);
     return *m;
   }
@@ -105,64 +105,70 @@ const eng::DrawItem* ItemOf(const eng::DrawList& list, const GameObject* go) {
 TEST_F(PlaySceneTest, EveryReferenceOfTheControllerIsSetAndFindable) {
   Load({1080, 1920});
   Main& m = Ctl();
-  EXPECT_TRUE(m.Missing().empty());
-  for (const eng::Template* t : {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
-                                 &m.block_yellow, &m.bubbleFxPrefab, &m.scoreFxPrefab,
-                                 &m.scoreBigFxPrefab, &m.excellentPsPrefab, &m.clearedPsPrefab}) {
+  EXPECT_TRUE(m.content().Missing().empty());
+  for (const eng::Template* t :
+       {&m.content().block_blue, &m.content().block_green, &m.content().block_purple,
+        &m.content().block_red, &m.content().block_yellow, &m.content().bubbleFxPrefab,
+        &m.content().scoreFxPrefab, &m.content().scoreBigFxPrefab, &m.content().excellentPsPrefab,
+        &m.content().clearedPsPrefab}) {
     EXPECT_TRUE(static_cast<bool>(*t)) << t->name;
   }
   for (const eng::Sprite* s :
-       {m.goodSprite, m.excellentSprite, m.awesomeSprite, m.unbelievableSprite, m.clearTextSprite,
-        m.failedTextSprite, m.nomoremoveTextSprite, m.timeoverTextSprite}) {
+       {m.content().goodSprite, m.content().excellentSprite, m.content().awesomeSprite,
+        m.content().unbelievableSprite, m.content().clearTextSprite, m.content().failedTextSprite,
+        m.content().nomoremoveTextSprite, m.content().timeoverTextSprite}) {
     EXPECT_NE(s, nullptr);
   }
   // Labels carry the names the driver reports them by.
-  EXPECT_EQ(m.scoreText->gameObject()->name, "scoreText");
-  EXPECT_EQ(m.bestText->gameObject()->name, "bestText");
-  EXPECT_EQ(m.stageText->gameObject()->name, "stageText");
-  EXPECT_EQ(m.modeNumberText->gameObject()->name, "modeNumberText");
+  EXPECT_EQ(m.content().scoreText->gameObject()->name, "scoreText");
+  EXPECT_EQ(m.content().bestText->gameObject()->name, "bestText");
+  EXPECT_EQ(m.content().stageText->gameObject()->name, "stageText");
+  EXPECT_EQ(m.content().modeNumberText->gameObject()->name, "modeNumberText");
   for (const auto* go :
-       {&m.modeGo, &m.stageGo, &m.scoreGo, &m.bgObject, &m.stageInfoGo, &m.bonusScoreGo,
-        &m.extraPopImageGo, &m.pausePop, &m.gameOverPop, &m.stageClearGo, &m.resultImageGo}) {
+       {&m.content().modeGo, &m.content().stageGo, &m.content().scoreGo, &m.content().bgObject,
+        &m.content().stageInfoGo, &m.content().bonusScoreGo, &m.content().extraPopImageGo,
+        &m.content().pausePop, &m.content().gameOverPop, &m.content().stageClearGo,
+        &m.content().resultImageGo}) {
     EXPECT_TRUE(static_cast<bool>(*go));
   }
-  ASSERT_TRUE(m.soundToggle);
-  GameObject* toggleLook = m.soundToggle->gameObject()->Find("Background");
+  ASSERT_TRUE(m.content().soundToggle);
+  GameObject* toggleLook = m.content().soundToggle->gameObject()->Find("Background");
   ASSERT_NE(toggleLook, nullptr);
   EXPECT_NE(toggleLook->GetComponent<eng::Image>(), nullptr);
   for (const char* line : {"Line1", "Line2", "Line3"}) {
-    GameObject* go = m.stageInfoGo->Find(line);
+    GameObject* go = m.content().stageInfoGo->Find(line);
     ASSERT_NE(go, nullptr) << line;
     EXPECT_NE(go->GetComponent<eng::Text>(), nullptr) << line;
   }
   for (const char* child : {"Bonus Score", "Remain Block"}) {
-    GameObject* go = m.bonusScoreGo->Find(child);
+    GameObject* go = m.content().bonusScoreGo->Find(child);
     ASSERT_NE(go, nullptr) << child;
     EXPECT_NE(go->GetComponent<eng::Text>(), nullptr) << child;
   }
-  GameObject* score = m.gameOverPop->Find("Score");
+  GameObject* score = m.content().gameOverPop->Find("Score");
   ASSERT_NE(score, nullptr);
   EXPECT_NE(score->GetComponent<eng::Text>(), nullptr);
-  EXPECT_NE(m.extraPopImageGo->GetComponent<eng::Image>(), nullptr);
-  EXPECT_NE(m.resultImageGo->GetComponent<eng::Image>(), nullptr);
+  EXPECT_NE(m.content().extraPopImageGo->GetComponent<eng::Image>(), nullptr);
+  EXPECT_NE(m.content().resultImageGo->GetComponent<eng::Image>(), nullptr);
   EXPECT_NE(Main::CanvasObject(), nullptr);
   PopupManager& pm = Popups();
   EXPECT_TRUE(pm.dimmingPop);
   EXPECT_TRUE(pm.hiddenButton);
   // The popups and their overlay start hidden; the groups the mode shows are up.
-  EXPECT_FALSE(m.pausePop->activeSelf());
-  EXPECT_FALSE(m.gameOverPop->activeSelf());
+  EXPECT_FALSE(m.content().pausePop->activeSelf());
+  EXPECT_FALSE(m.content().gameOverPop->activeSelf());
   EXPECT_FALSE(pm.dimmingPop->activeSelf());
   EXPECT_FALSE(pm.hiddenButton->activeSelf());
-  EXPECT_TRUE(m.modeGo->activeInHierarchy());
-  EXPECT_TRUE(m.stageGo->activeInHierarchy());
+  EXPECT_TRUE(m.content().modeGo->activeInHierarchy());
+  EXPECT_TRUE(m.content().stageGo->activeInHierarchy());
 }
 
 TEST_F(PlaySceneTest, BlockTemplatesCarryTheirColourAndFillTheirCell) {
   Load({1080, 1920});
   Main& m = Ctl();
-  const eng::Template* templates[] = {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
-                                      &m.block_yellow};
+  const eng::Template* templates[] = {&m.content().block_blue, &m.content().block_green,
+                                      &m.content().block_purple, &m.content().block_red,
+                                      &m.content().block_yellow};
   for (int c = 0; c < 5; ++c) {
     GameObject* go = eng::World::Get().Instantiate(*templates[c], m.CellPosition(0, 0));
     auto* block = go->GetComponent<Block>();
@@ -282,8 +288,8 @@ TEST_F(PlaySceneTest, DrawnInViewOnEveryShape) {
 
     Main& m = Ctl();
     std::vector<eng::Rect> boxes;
-    for (const eng::Text* label :
-         {m.scoreText.get(), m.bestText.get(), m.stageText.get(), m.modeNumberText.get()}) {
+    for (const eng::Text* label : {m.content().scoreText.get(), m.content().bestText.get(),
+                                   m.content().stageText.get(), m.content().modeNumberText.get()}) {
       const eng::DrawItem* it = ItemOf(list, label->gameObject());
       ASSERT_NE(it, nullptr) << label->gameObject()->name;
       EXPECT_TRUE(Inside(view, *it)) << label->gameObject()->name;
@@ -321,24 +327,24 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   Frames(kLaidOutFrames);
   Main& m = Ctl();
   PopupManager& pm = Popups();
-  ASSERT_FALSE(m._onProcessing);
+  ASSERT_FALSE(m.onProcessing());
 
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
   Frames(30);
-  ASSERT_EQ(pm.currentPopup.get(), m.pausePop.get());
+  ASSERT_EQ(pm.currentPopup.get(), m.content().pausePop.get());
   EXPECT_TRUE(pm.dimmingPop->activeSelf());
 
   // The panel swallows the tap.
-  const eng::Vec2 panel =
-      eng::Camera::main()->WorldToScreenPoint(m.pausePop->position() + eng::Vec3{0, 200, 0});
+  const eng::Vec2 panel = eng::Camera::main()->WorldToScreenPoint(m.content().pausePop->position() +
+                                                                  eng::Vec3{0, 200, 0});
   EXPECT_TRUE(eng::UiEvents::Click(panel));
   Frames(30);
-  EXPECT_EQ(pm.currentPopup.get(), m.pausePop.get());
+  EXPECT_EQ(pm.currentPopup.get(), m.content().pausePop.get());
 
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("closeCurrentPopup").screen)));
   Frames(30);
   EXPECT_FALSE(pm.isPopuped());
-  EXPECT_FALSE(m.pausePop->activeSelf());
+  EXPECT_FALSE(m.content().pausePop->activeSelf());
   EXPECT_FALSE(pm.hiddenButton->activeSelf());
 
   // Beside the popup: the hidden button closes it while the game runs...
@@ -354,7 +360,7 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnPauseButton").screen)));
   Frames(30);
   ASSERT_TRUE(pm.isPopuped());
-  m._finished = true;
+  m.flow().SetFinished(true);
   EXPECT_TRUE(eng::UiEvents::Click(beside));
   Frames(30);
   EXPECT_TRUE(pm.isPopuped());
@@ -363,7 +369,7 @@ TEST_F(PlaySceneTest, PauseButtonCloseButtonAndHiddenButtonAreBound) {
 // Restart and main menu are on both popups, bound to the controller's handlers.
 TEST_F(PlaySceneTest, PopupsOfferRestartAndMainMenu) {
   Load({1080, 1920});
-  for (GameObject* pop : {Ctl().pausePop.get(), Ctl().gameOverPop.get()}) {
+  for (GameObject* pop : {Ctl().content().pausePop.get(), Ctl().content().gameOverPop.get()}) {
     for (auto [name, handler] :
          {std::pair{"RestartButton", "RestartGame"}, std::pair{"MainMenuButton", "GotoMainMenu"}}) {
       GameObject* go = pop->Find(name);
@@ -379,14 +385,14 @@ TEST_F(PlaySceneTest, PopupsOfferRestartAndMainMenu) {
 TEST_F(PlaySceneTest, SoundToggleReportsAndShowsTheMuteState) {
   Load({1080, 1920});
   Main& m = Ctl();
-  GameObject* look = m.soundToggle->gameObject()->Find("Background");
+  GameObject* look = m.content().soundToggle->gameObject()->Find("Background");
   const auto* image = look->GetComponent<eng::Image>();
-  ASSERT_FALSE(m.soundToggle->isOn());
+  ASSERT_FALSE(m.content().soundToggle->isOn());
   Frames(1);
   namespace title = content::title_art;
   EXPECT_EQ(image->sprite, title::IconButton(title::Icon::SoundOn));
   ASSERT_TRUE(eng::UiEvents::Click(Centre(ControlOf("OnSoundToggle").screen)));
-  EXPECT_TRUE(m.soundToggle->isOn());
+  EXPECT_TRUE(m.content().soundToggle->isOn());
   Frames(1);
   EXPECT_EQ(image->sprite, title::IconButton(title::Icon::SoundOff));
 }
@@ -415,12 +421,12 @@ TEST_F(PlaySceneTest, BurstPlaysInItsColourInTheForeground) {
 TEST_F(PlaySceneTest, OneStageScoreTakesTheModePlace) {
   Load({1080, 1920}, GameMode::OneStage);
   Main& m = Ctl();
-  EXPECT_FALSE(m.modeGo->activeInHierarchy());
-  EXPECT_FALSE(m.stageGo->activeInHierarchy());
-  const eng::Vec3 s = m.scoreGo->position(), mode = m.modeGo->position();
+  EXPECT_FALSE(m.content().modeGo->activeInHierarchy());
+  EXPECT_FALSE(m.content().stageGo->activeInHierarchy());
+  const eng::Vec3 s = m.content().scoreGo->position(), mode = m.content().modeGo->position();
   EXPECT_FLOAT_EQ(s.x, mode.x);
   EXPECT_FLOAT_EQ(s.y, mode.y);
-  const eng::DrawItem* it = ItemOf(backend.lastDrawn, m.scoreText->gameObject());
+  const eng::DrawItem* it = ItemOf(backend.lastDrawn, m.content().scoreText->gameObject());
   ASSERT_NE(it, nullptr);
   EXPECT_TRUE(Inside(View(backend.lastDrawn), *it));
 
@@ -428,11 +434,11 @@ TEST_F(PlaySceneTest, OneStageScoreTakesTheModePlace) {
   // mode group's place there.
   eng::Screen::Set(1920, 1080);
   Frames(2);
-  const eng::Vec3 s2 = m.scoreGo->position(), mode2 = m.modeGo->position();
+  const eng::Vec3 s2 = m.content().scoreGo->position(), mode2 = m.content().modeGo->position();
   EXPECT_LT(mode2.x, -320);
   EXPECT_NEAR(s2.x, mode2.x, 0.01f);
   EXPECT_NEAR(s2.y, mode2.y, 0.01f);
-  it = ItemOf(backend.lastDrawn, m.scoreText->gameObject());
+  it = ItemOf(backend.lastDrawn, m.content().scoreText->gameObject());
   ASSERT_NE(it, nullptr);
   EXPECT_TRUE(Inside(View(backend.lastDrawn), *it));
 }

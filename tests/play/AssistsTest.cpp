@@ -68,7 +68,7 @@ TEST_F(Assists, ThePreviewShowsTheHighlightedGroupsWorth) {
   EXPECT_EQ(PreviewText(), "2 blocks \u00B7 20") << "a new selection, a new sum";
   Tap(2, 0);
   EXPECT_EQ(Label("previewText")["visible"], false) << "gone with the pop";
-  RunUntil([] { return main()->userInputEnabled; }, 300);
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
   Frames(60);
   EXPECT_EQ(Label("previewText")["visible"], false);
 }
@@ -88,7 +88,7 @@ TEST_F(Assists, TheHintShowsTheSearchsGroupAndChangesNothing) {
   EXPECT_TRUE(Selected().empty());
   Frames(240);
   EXPECT_EQ(main()->ToGrid(), before);
-  EXPECT_EQ(main()->score, 0);
+  EXPECT_EQ(main()->flow().score(), 0);
   EXPECT_FALSE(TheHint().pulsing()) << "three breaths, then it rests";
 
   // Asked twice in one frame it answers once; a tap ends the pulse.
@@ -109,12 +109,12 @@ TEST_F(Assists, TheHintShowsTheSearchsGroupAndChangesNothing) {
   Frames(30);
   Tap(0, 0);
   Tap(0, 0);
-  ASSERT_FALSE(main()->userInputEnabled);
+  ASSERT_FALSE(main()->userInputEnabled());
   TheHint().OnHintButton();
   EXPECT_FALSE(TheHint().pulsing());
   Board("0123401234");
-  RunUntil([] { return main()->userInputEnabled; }, 300);
-  main()->_finished = true;
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
+  main()->flow().SetFinished(true);
   Frames(1);
   TheHint().OnHintButton();
   EXPECT_FALSE(TheHint().pulsing());
@@ -221,7 +221,7 @@ TEST_F(Assists, AFinishedGameCountsOnceAndTheTitleShowsIt) {
   RunUntil([] { return PopupUp(); }, 70 * 60);
   Frames(120);
   json s = Cmd("state")["state"];
-  const int score = main()->score;
+  const int score = main()->flow().score();
   EXPECT_GE(score, 80);
   EXPECT_EQ(s["stats"]["Timed"], (json{{"games", 1}, {"best", score}, {"average", score}}));
   EXPECT_EQ(s["stats"]["Classic"]["highestStage"], 0);

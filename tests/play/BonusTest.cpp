@@ -51,15 +51,16 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
     PlayOn(Leftovers(c.left));
     Main& m = *main();
     Pop(9, 0);
-    RunUntil([&] { return m._finished; }, 120);
+    RunUntil([&] { return m.flow().finished(); }, 120);
     const uint64_t end = Frame();
     Events();
     std::vector<int> shown;
-    const eng::Text* text = m.bonusScoreGo->Find("Bonus Score")->GetComponent<eng::Text>();
+    const eng::Text* text =
+        m.content().bonusScoreGo->Find("Bonus Score")->GetComponent<eng::Text>();
     RunUntil(
         [&] {
           const std::string prefix = "Bonus score : ";
-          if (m.bonusScoreGo->activeSelf() && text->text.rfind(prefix, 0) == 0) {
+          if (m.content().bonusScoreGo->activeSelf() && text->text.rfind(prefix, 0) == 0) {
             const int v = std::stoi(text->text.substr(prefix.size()));
             if (shown.empty() || shown.back() != v) shown.push_back(v);
           }
@@ -69,9 +70,9 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
     const uint64_t handOver = Frame();
     EXPECT_NEAR(static_cast<double>(handOver - end), c.seconds60, 3);
     EXPECT_THAT(shown, ElementsAreArray(c.shown));
-    EXPECT_EQ(Label(m.bonusScoreGo->Find("Remain Block")->GetComponent<eng::Text>()),
+    EXPECT_EQ(Label(m.content().bonusScoreGo->Find("Remain Block")->GetComponent<eng::Text>()),
               "Remain block is " + std::to_string(c.left));
-    EXPECT_FALSE(m.bonusScoreGo->activeSelf());
+    EXPECT_FALSE(m.content().bonusScoreGo->activeSelf());
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 0);
     const json events = Events();
     EXPECT_EQ(FramesOf(events, "sound", "Bubble pop").size(), static_cast<size_t>(c.slowPops));
@@ -81,8 +82,8 @@ TEST_F(Bonus, TheBonusTableCountsLeftoversDown) {
               cleared ? 1u : 0u);
     RunToGameOver();
     const int bonus = board::BonusScore(c.left);
-    EXPECT_EQ(m.score, 20 + bonus);
-    EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()),
+    EXPECT_EQ(m.flow().score(), 20 + bonus);
+    EXPECT_EQ(Label(m.content().gameOverPop->Find("Score")->GetComponent<eng::Text>()),
               std::to_string(20 + bonus));
   }
 }
@@ -101,13 +102,13 @@ TEST_F(Bonus, TheLastPopInFlightDecidesTheBoardsEnd) {
     Frames(offset - 2);
     Pop(0, 1);
     RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
-    EXPECT_EQ(m._finished, !board::HasGroupOfTwo(m.ToGrid())) << BoardText();
+    EXPECT_EQ(m.flow().finished(), !board::HasGroupOfTwo(m.ToGrid())) << BoardText();
     // What is left is played out, and the board ends once, with nothing left to pop.
-    for (int i = 0; i < 3 && !m._finished; ++i) {
+    for (int i = 0; i < 3 && !m.flow().finished(); ++i) {
       Pop(0, 0);
       RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
     }
-    EXPECT_TRUE(m._finished);
+    EXPECT_TRUE(m.flow().finished());
     EXPECT_FALSE(board::HasGroupOfTwo(m.ToGrid()));
     EXPECT_TRUE(m.IsRoutineRunning("calculateBonusScore"));
   }

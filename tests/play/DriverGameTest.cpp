@@ -154,14 +154,14 @@ TEST_F(DriverGame, PopupStateAndEventsFollowThePausePopup) {
 
 TEST_F(DriverGame, TheSoundTogglePressReachesTheHandler) {
   Play(GameMode::OneStage, "");
-  const bool on = main()->soundToggle->isOn();
+  const bool on = main()->content().soundToggle->isOn();
   Cmd(std::string("press OnSoundToggle ") + (on ? "0" : "1"));
   bool logged = false;
   for (const json& e : Events()) {
     logged |= e["t"] == "log" && e["text"] == (on ? "OnSoundToggle:False" : "OnSoundToggle:True");
   }
   EXPECT_TRUE(logged);
-  EXPECT_EQ(main()->soundToggle->isOn(), !on);
+  EXPECT_EQ(main()->content().soundToggle->isOn(), !on);
 }
 
 TEST_F(DriverGame, TheDemoScriptRunsClean) {
@@ -180,7 +180,7 @@ TEST_F(DriverGame, TheDemoScriptRunsClean) {
     EXPECT_EQ(json::parse(*r)["ok"], true) << line << " -> " << *r;
   }
   EXPECT_GT(replies, 5);
-  EXPECT_GT(main()->score, 0) << "the demo scores";
+  EXPECT_GT(main()->flow().score(), 0) << "the demo scores";
 }
 
 }  // namespace

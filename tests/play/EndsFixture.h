@@ -51,7 +51,7 @@ class EndsTest : public PlayTest {
   bool GameOverShown() const {
     const PopupManager* pm = PopupManager::instance.get();
     return pm && pm->state() == PopupManager::State::Shown &&
-           pm->currentPopup.get() == main()->gameOverPop.get();
+           pm->currentPopup.get() == main()->content().gameOverPop.get();
   }
   // Runs until the game-over popup is fully up (its grow takes 0.3 s).
   int RunToGameOver(int limit = 3000) {

@@ -35,14 +35,14 @@ TEST_F(FrameLoop, TheCounterMovesAFifthOfThePendingPointsPerFrame) {
       {9, {1, 1, 1, 1, 1, 2, 2}},
   };
   for (const Case& c : cases) {
-    m.score = 0;
-    m._increaseScore = c.pending;
+    m.flow().SetScore(0);
+    m.flow().SetPending(c.pending);
     std::vector<int> steps;
-    while (m._increaseScore > 0 && steps.size() < 50) {
-      const int before = m.score;
+    while (m.flow().pending() > 0 && steps.size() < 50) {
+      const int before = m.flow().score();
       Frames(1);
-      steps.push_back(m.score - before);
-      EXPECT_EQ(Label(m.scoreText), std::to_string(m.score));
+      steps.push_back(m.flow().score() - before);
+      EXPECT_EQ(Label(m.content().scoreText), std::to_string(m.flow().score()));
     }
     EXPECT_THAT(steps, ElementsAreArray(c.steps)) << c.pending;
   }
@@ -53,14 +53,14 @@ TEST_F(FrameLoop, ScoresSaturateInsteadOfWrapping) {
   Main& m = *main();
   m.IncreaseScore(INT32_MAX - 10);
   m.IncreaseScore(100);
-  EXPECT_EQ(m._increaseScore, INT32_MAX);
-  m._increaseScore = 1000;
-  m.score = INT32_MAX - 5;
+  EXPECT_EQ(m.flow().pending(), INT32_MAX);
+  m.flow().SetPending(1000);
+  m.flow().SetScore(INT32_MAX - 5);
   Frames(1);
-  EXPECT_EQ(m.score, INT32_MAX);
-  EXPECT_EQ(m._increaseScore, 800);
+  EXPECT_EQ(m.flow().score(), INT32_MAX);
+  EXPECT_EQ(m.flow().pending(), 800);
   Frames(40);
-  EXPECT_EQ(m.score, INT32_MAX);
+  EXPECT_EQ(m.flow().score(), INT32_MAX);
 }
 
 TEST_F(FrameLoop, TheBestLabelFollowsOnceTheScorePassesItAndTheRecordShowsOnce) {
@@ -68,16 +68,16 @@ TEST_F(FrameLoop, TheBestLabelFollowsOnceTheScorePassesItAndTheRecordShowsOnce) 
     Cmd("prefs set protected bestScore_1stage " + std::to_string(best));
     Play(GameMode::OneStage, "");
     Main& m = *main();
-    EXPECT_EQ(m.bestScore, best);
-    EXPECT_EQ(Label(m.bestText), std::to_string(best));
-    m._increaseScore = 40;
+    EXPECT_EQ(m.flow().bestScore(), best);
+    EXPECT_EQ(Label(m.content().bestText), std::to_string(best));
+    m.flow().SetPending(40);
     Frames(30);
-    EXPECT_EQ(Label(m.bestText), best == 0 ? "40" : "50") << best;
-    m._increaseScore = 100;
+    EXPECT_EQ(Label(m.content().bestText), best == 0 ? "40" : "50") << best;
+    m.flow().SetPending(100);
     Frames(40);
-    EXPECT_EQ(Label(m.bestText), "140");
-    EXPECT_EQ(m.bestScore, best) << "the stored best is not changed during play";
-    m._increaseScore = 100;
+    EXPECT_EQ(Label(m.content().bestText), "140");
+    EXPECT_EQ(m.flow().bestScore(), best) << "the stored best is not changed during play";
+    m.flow().SetPending(100);
     Frames(40);
     EXPECT_EQ(Count(Sounds(), "Clear audio"), best == 0 ? 0 : 1) << best;
     TearDown();
@@ -88,15 +88,15 @@ TEST_F(FrameLoop, TheBestLabelFollowsOnceTheScorePassesItAndTheRecordShowsOnce) 
 TEST_F(FrameLoop, TimedCountsDownFromSixtyWithATickFromNine) {
   Load(GameMode::Timed);
   Main& m = *main();
-  RunUntil([&] { return m.timedGameStarted; }, 600);
-  EXPECT_EQ(Label(m.modeNumberText), "60");
+  RunUntil([&] { return m.flow().timedGameStarted(); }, 600);
+  EXPECT_EQ(Label(m.content().modeNumberText), "60");
   Events();
   std::vector<int> shown;
   uint64_t tickAt = 0, stopAt = 0, endAt = 0;
   int tickLabel = -1;
-  for (int f = 0; f < 62 * 60 && m.timedGameStarted; ++f) {
+  for (int f = 0; f < 62 * 60 && m.flow().timedGameStarted(); ++f) {
     Frames(1);
-    const int v = std::stoi(Label(m.modeNumberText));
+    const int v = std::stoi(Label(m.content().modeNumberText));
     if (shown.empty() || shown.back() != v) shown.push_back(v);
     if (f == 30 * 60) {
       // The pause popup holds back taps only: the clock goes on.
@@ -113,7 +113,7 @@ TEST_F(FrameLoop, TimedCountsDownFromSixtyWithATickFromNine) {
         tickLabel = v;
       }
     }
-    if (m._finished && !endAt) endAt = Frame();
+    if (m.flow().finished() && !endAt) endAt = Frame();
   }
   std::vector<int> expected;
   for (int i = 60; i >= 0; --i) expected.push_back(i);
@@ -121,27 +121,27 @@ TEST_F(FrameLoop, TimedCountsDownFromSixtyWithATickFromNine) {
   EXPECT_EQ(tickLabel, 9);
   EXPECT_NE(stopAt, 0u);
   EXPECT_EQ(stopAt, endAt) << "the tick stops in the frame the game ends";
-  EXPECT_EQ(m.remainTime, 0);
-  EXPECT_FALSE(m.timedGameStarted);
-  EXPECT_FALSE(m.tickSoundResult);
+  EXPECT_EQ(m.flow().remainTime(), 0);
+  EXPECT_FALSE(m.flow().timedGameStarted());
+  EXPECT_FALSE(m.tickSoundPlaying());
 }
 
 TEST_F(FrameLoop, ALongFrameTakesOneCountdownStepAtATime) {
   Load(GameMode::Timed);
   Main& m = *main();
-  RunUntil([&] { return m.timedGameStarted; }, 600);
-  m.timer = 0.75f;
+  RunUntil([&] { return m.flow().timedGameStarted(); }, 600);
+  m.flow().SetTimer(0.75f);
   Cmd("frame 0.25");  // exactly one second gathered: not more than the interval yet
-  EXPECT_EQ(m.remainTime, 60);
-  EXPECT_EQ(m.timer, 1.0f);
-  m.timer = 0.9f;
+  EXPECT_EQ(m.flow().remainTime(), 60);
+  EXPECT_EQ(m.flow().timer(), 1.0f);
+  m.flow().SetTimer(0.9f);
   Cmd("frame 0.3");  // 1.2 s gathered: one step, 0.2 s kept
-  EXPECT_EQ(m.remainTime, 59);
-  m.timer = 3.5f;
+  EXPECT_EQ(m.flow().remainTime(), 59);
+  m.flow().SetTimer(3.5f);
   Frames(1);
-  EXPECT_EQ(m.remainTime, 58);
+  EXPECT_EQ(m.flow().remainTime(), 58);
   Frames(1);
-  EXPECT_EQ(m.remainTime, 57);
+  EXPECT_EQ(m.flow().remainTime(), 57);
 }
 
 class Popups : public PlayTest {
@@ -149,7 +149,7 @@ class Popups : public PlayTest {
   std::string PopupState() { return Cmd("state")["state"]["popup"]["state"]; }
   eng::Button* CloseButton() {
     std::vector<eng::Button*> buttons;
-    main()->pausePop->GetComponentsInChildren(buttons, true);
+    main()->content().pausePop->GetComponentsInChildren(buttons, true);
     for (eng::Button* b : buttons) {
       if (b->handler == "closeCurrentPopup") return b;
     }
@@ -165,8 +165,8 @@ TEST_F(Popups, PauseIsRefusedDuringTheLayOutAndAfterTheEnd) {
   EXPECT_FALSE(PopupUp());
   Cmd("press OnPauseButton");
   EXPECT_FALSE(PopupUp());
-  RunUntil([&] { return !main()->_onProcessing; }, 900);
-  main()->_finished = true;
+  RunUntil([&] { return !main()->onProcessing(); }, 900);
+  main()->flow().SetFinished(true);
   Cmd("press OnPauseButton");
   EXPECT_FALSE(PopupUp());
   int logs = 0;
@@ -195,7 +195,7 @@ TEST_F(Popups, ThePausePopupHoldsBackTapsAndClosesFourWays) {
     Cmd("key back");
     Frames(1);
     ASSERT_TRUE(PopupUp()) << w.what;
-    EXPECT_EQ(m.pausePop.get(), PopupManager::instance->currentPopup.get());
+    EXPECT_EQ(m.content().pausePop.get(), PopupManager::instance->currentPopup.get());
     Frames(20);
     EXPECT_EQ(PopupState(), "shown");
     Tap(0, 0);
@@ -218,19 +218,19 @@ TEST_F(Popups, OnceFinishedATapOutsideOrTheBackKeyOnGameOverCloseNothing) {
   Main& m = *main();
   m.OnPauseButton();
   Frames(20);
-  m._finished = true;
+  m.flow().SetFinished(true);
   Cmd("press OnHiddenButton");
   Frames(20);
   EXPECT_EQ(PopupState(), "shown");
-  m._finished = false;
+  m.flow().SetFinished(false);
   m.OnHiddenButton();
   Frames(20);
   EXPECT_EQ(PopupState(), "idle");
-  PopupManager::instance->showThisPop(m.gameOverPop.get(), false);
+  PopupManager::instance->showThisPop(m.content().gameOverPop.get(), false);
   Frames(20);
   Cmd("key back");
   Frames(20);
-  EXPECT_EQ(PopupManager::instance->currentPopup.get(), m.gameOverPop.get());
+  EXPECT_EQ(PopupManager::instance->currentPopup.get(), m.content().gameOverPop.get());
   EXPECT_EQ(PopupState(), "shown");
 }
 
@@ -248,10 +248,10 @@ TEST_F(FrameLoop, TheSoundToggleLogsItsValue) {
 TEST_F(FrameLoop, TheCameraFitsTheScreensAspect) {
   Load(GameMode::OneStage);
   Main& m = *main();
-  eng::GameObject* bg = m.bgObject.get();
+  eng::GameObject* bg = m.content().bgObject.get();
   ASSERT_NE(bg, nullptr);
   // The scene's own scale, before the first fit.
-  const eng::Vec3 base = m._bgBaseScale;
+  const eng::Vec3 base = m.bgBaseScale();
   EXPECT_NEAR(bg->localScale.x / base.x, 1.0133f, 1e-4f) << "fitted at start-up";
   struct Case {
     int w, h;
@@ -288,21 +288,21 @@ TEST_F(FrameLoop, EachModeSetsUpItsLabels) {
         Case{GameMode::Move, true, false, "40"}, Case{GameMode::OneStage, false, false, nullptr}}) {
     Load(c.mode);
     Main& m = *main();
-    EXPECT_EQ(m.modeGo->activeSelf(), c.modeShown);
-    EXPECT_EQ(m.stageGo->activeSelf(), c.stageShown);
-    EXPECT_EQ(Label(m.scoreText), "0");
-    EXPECT_EQ(Label(m.bestText), "0");
+    EXPECT_EQ(m.content().modeGo->activeSelf(), c.modeShown);
+    EXPECT_EQ(m.content().stageGo->activeSelf(), c.stageShown);
+    EXPECT_EQ(Label(m.content().scoreText), "0");
+    EXPECT_EQ(Label(m.content().bestText), "0");
     if (c.number) {
-      EXPECT_EQ(Label(m.modeNumberText), c.number);
+      EXPECT_EQ(Label(m.content().modeNumberText), c.number);
     }
     if (c.mode == GameMode::Classic) {
-      EXPECT_EQ(m.currentStage, 1);
-      EXPECT_EQ(m.targetScore, 1000);
-      EXPECT_EQ(Label(m.stageText), "1");
-      EXPECT_EQ(m.stage_start_score, 0);
+      EXPECT_EQ(m.flow().currentStage(), 1);
+      EXPECT_EQ(m.flow().targetScore(), 1000);
+      EXPECT_EQ(Label(m.content().stageText), "1");
+      EXPECT_EQ(m.flow().stageStartScore(), 0);
     }
     if (c.mode == GameMode::OneStage) {
-      const eng::Vec3 s = m.scoreGo->position(), g = m.modeGo->position();
+      const eng::Vec3 s = m.content().scoreGo->position(), g = m.content().modeGo->position();
       EXPECT_TRUE(s.x == g.x && s.y == g.y) << "the score takes the mode group's place";
     }
     TearDown();
@@ -314,17 +314,17 @@ TEST_F(FrameLoop, TheBestScoreOfTheModeIsRead) {
   Cmd("prefs set protected bestScore_timed 1234");
   Cmd("prefs set protected bestScore_moves 77");
   Load(GameMode::Timed);
-  EXPECT_EQ(main()->bestScore, 1234);
-  EXPECT_EQ(Label(main()->bestText), "1234");
+  EXPECT_EQ(main()->flow().bestScore(), 1234);
+  EXPECT_EQ(Label(main()->content().bestText), "1234");
   Load(GameMode::Classic);
-  EXPECT_EQ(main()->bestScore, 0);
+  EXPECT_EQ(main()->flow().bestScore(), 0);
 }
 
 TEST_F(FrameLoop, AMutedSfxBusStartsTheToggleOn) {
   for (float volume : {0.0f, 1.0f}) {
     eng::Audio::Get().SetBusVolume("SFX", volume);
     Load(GameMode::OneStage);
-    EXPECT_EQ(main()->soundToggle->isOn(), volume <= 0) << volume;
+    EXPECT_EQ(main()->content().soundToggle->isOn(), volume <= 0) << volume;
   }
 }
 
@@ -385,11 +385,11 @@ TEST_F(Effects, ScoreNumbersAreClampedAndCreditOnArrival) {
     EXPECT_EQ(n->position().z, -3.0f);
     EXPECT_EQ(n->GetComponentInChildren<eng::Text>(true)->text, "25");
   }
-  EXPECT_EQ(m._increaseScore, 0);
+  EXPECT_EQ(m.flow().pending(), 0);
   Frames(35);
-  EXPECT_EQ(m._increaseScore, 0);
+  EXPECT_EQ(m.flow().pending(), 0);
   Frames(2);
-  EXPECT_EQ(m._increaseScore + m.score, 75);
+  EXPECT_EQ(m.flow().pending() + m.flow().score(), 75);
 
   m.StartRoutine(m.ShowScoreFx(45, {-320, -320, 80}));
   Frames(1);
@@ -398,31 +398,32 @@ TEST_F(Effects, ScoreNumbersAreClampedAndCreditOnArrival) {
   EXPECT_EQ(total->position().y, -320.0f + 32 + 70);
   EXPECT_EQ(total->GetComponentInChildren<eng::Text>(true)->text, "45");
   Frames(120);
-  EXPECT_EQ(m._increaseScore + m.score, 75) << "the total credits nothing";
+  EXPECT_EQ(m.flow().pending() + m.flow().score(), 75) << "the total credits nothing";
 }
 
 TEST_F(Effects, PraiseByGroupSize) {
   Play(GameMode::OneStage, "");
   Main& m = *main();
-  eng::Image* image = m.extraPopImageGo->GetComponent<eng::Image>();
+  eng::Image* image = m.content().extraPopImageGo->GetComponent<eng::Image>();
   ASSERT_NE(image, nullptr);
   struct Case {
     int count;
     const eng::Sprite* sprite;
   };
-  for (const Case& c : {Case{7, nullptr}, Case{8, m.goodSprite}, Case{11, m.goodSprite},
-                        Case{12, m.excellentSprite}, Case{15, m.excellentSprite},
-                        Case{16, m.awesomeSprite}, Case{19, m.awesomeSprite},
-                        Case{20, m.unbelievableSprite}, Case{100, m.unbelievableSprite}}) {
+  for (const Case& c :
+       {Case{7, nullptr}, Case{8, m.content().goodSprite}, Case{11, m.content().goodSprite},
+        Case{12, m.content().excellentSprite}, Case{15, m.content().excellentSprite},
+        Case{16, m.content().awesomeSprite}, Case{19, m.content().awesomeSprite},
+        Case{20, m.content().unbelievableSprite}, Case{100, m.content().unbelievableSprite}}) {
     image->sprite = nullptr;
     Frames(200);
     Events();
     m.StartRoutine(m.ShowGoodPopEffect(c.count));
     Frames(29);
-    EXPECT_FALSE(m.extraPopImageGo->activeSelf()) << c.count;
+    EXPECT_FALSE(m.content().extraPopImageGo->activeSelf()) << c.count;
     Frames(2);
     EXPECT_EQ(image->sprite, c.sprite) << c.count;
-    EXPECT_EQ(m.extraPopImageGo->activeSelf(), c.sprite != nullptr) << c.count;
+    EXPECT_EQ(m.content().extraPopImageGo->activeSelf(), c.sprite != nullptr) << c.count;
     EXPECT_EQ(Count(Sounds(), "Good audio"), c.sprite ? 1 : 0) << c.count;
   }
 }
@@ -430,7 +431,7 @@ TEST_F(Effects, PraiseByGroupSize) {
 TEST_F(Effects, ThePraiseAnimationLastsTwoAndAHalfSecondsAndRestarts) {
   Play(GameMode::OneStage, "");
   Main& m = *main();
-  eng::GameObject* go = m.extraPopImageGo.get();
+  eng::GameObject* go = m.content().extraPopImageGo.get();
   m.showGoodTextEffect("Good");
   EXPECT_TRUE(go->activeSelf());
   EXPECT_EQ(go->localScale.x, 10.0f);
@@ -439,7 +440,7 @@ TEST_F(Effects, ThePraiseAnimationLastsTwoAndAHalfSecondsAndRestarts) {
   Frames(138);  // 2.4 s in: fading out
   EXPECT_TRUE(go->activeSelf());
   m.showGoodTextEffect("Awesome");
-  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.awesomeSprite);
+  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.content().awesomeSprite);
   EXPECT_EQ(go->GetComponent<eng::Image>()->alpha(), 1.0f);
   Frames(70);  // 1.17 s in: past the blinks, before the fade
   EXPECT_TRUE(go->activeSelf()) << "restarted from its first step";
@@ -447,7 +448,8 @@ TEST_F(Effects, ThePraiseAnimationLastsTwoAndAHalfSecondsAndRestarts) {
   Frames(85);
   EXPECT_FALSE(go->activeSelf());
   m.showGoodTextEffect("Nice");
-  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.awesomeSprite) << "other texts keep it";
+  EXPECT_EQ(go->GetComponent<eng::Image>()->sprite, m.content().awesomeSprite)
+      << "other texts keep it";
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST_F(Keyboard, ArrowsShowAndMoveTheCursorAndEnterTapsAsAFingerDoes) {
   MoveTo(0, 0);
   Key("enter");
   Key("enter");
-  EXPECT_FALSE(main()->userInputEnabled) << "the pop is under way";
+  EXPECT_FALSE(main()->userInputEnabled()) << "the pop is under way";
   Frames(120);
-  EXPECT_EQ(main()->score, 20);
+  EXPECT_EQ(main()->flow().score(), 20);
   EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 11);
 
   // The pointer hides it; the next arrow shows it where it was left.
@@ -88,10 +88,10 @@ TEST_F(Keyboard, KeysFollowTheTapsRules) {
 
   // During a pop the board takes no tap, from a finger or a key.
   Tap(0, 0);
-  ASSERT_FALSE(main()->userInputEnabled);
+  ASSERT_FALSE(main()->userInputEnabled());
   Key("enter");
-  EXPECT_TRUE(Selected().empty() || !main()->userInputEnabled);
-  RunUntil([] { return main()->userInputEnabled; }, 300);
+  EXPECT_TRUE(Selected().empty() || !main()->userInputEnabled());
+  RunUntil([] { return main()->userInputEnabled(); }, 300);
   EXPECT_TRUE(Selected().empty()) << "the key pressed during the pop selected nothing";
 
   // With the pause popup up, the keys move its focus and press its buttons, never the board:
@@ -109,7 +109,7 @@ TEST_F(Keyboard, KeysFollowTheTapsRules) {
   Key("enter", 40);
   EXPECT_FALSE(PopupUp()) << "Enter pressed Resume";
   EXPECT_TRUE(Selected().empty());
-  EXPECT_EQ(main()->score, 20) << "only the finger's pop counted";
+  EXPECT_EQ(main()->flow().score(), 20) << "only the finger's pop counted";
 }
 
 TEST_F(Keyboard, TheDriverRefusesKeysItDoesNotKnow) {
@@ -142,15 +142,15 @@ TEST_F(Keyboard, AWholeGameWithKeysAlone) {
   RunUntil([] { return main() != nullptr; }, 600);
   RunUntil(
       [] {
-        return board::CountBlocks(main()->ToGrid()) == board::kCellCount && !main()->_onProcessing;
+        return board::CountBlocks(main()->ToGrid()) == board::kCellCount && !main()->onProcessing();
       },
       900);
 
   Key("up");  // shows the cursor
   int pops = 0;
-  while (!main()->_finished && pops < 60) {
-    RunUntil([] { return main()->userInputEnabled || main()->_finished; }, 600);
-    if (main()->_finished) break;
+  while (!main()->flow().finished() && pops < 60) {
+    RunUntil([] { return main()->userInputEnabled() || main()->flow().finished(); }, 600);
+    if (main()->flow().finished()) break;
     // The largest group's first cell, from the rules.
     const board::Grid g = main()->ToGrid();
     board::Group group, best;
@@ -167,8 +167,8 @@ TEST_F(Keyboard, AWholeGameWithKeysAlone) {
   }
   EXPECT_EQ(pops, Main::moveGameCount);
   RunUntil([] { return PopupUp(); }, 1200);
-  EXPECT_GT(main()->score, 0);
-  const int32_t score = main()->score;
+  EXPECT_GT(main()->flow().score(), 0);
+  const int32_t score = main()->flow().score();
 
   // Restart and Main Menu on the popup: Down shows the focus on the first, Down again moves
   // it to Main Menu.

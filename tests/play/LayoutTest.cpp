@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 
 class Layout : public PlayTest {
  protected:
-  eng::GameObject* Line(const char* name) { return main()->stageInfoGo->Find(name); }
+  eng::GameObject* Line(const char* name) { return main()->content().stageInfoGo->Find(name); }
   std::string LineText(const char* name) {
     return Line(name)->GetComponentInChildren<eng::Text>(true)->text;
   }
@@ -41,8 +41,8 @@ TEST_F(Layout, BannerTextsAndTimingsPerMode) {
     Load(c.mode);
     const uint64_t start = Frame();
     Main& m = *main();
-    EXPECT_TRUE(m._onProcessing);
-    eng::GameObject* panel = m.stageInfoGo.get();
+    EXPECT_TRUE(m.onProcessing());
+    eng::GameObject* panel = m.content().stageInfoGo.get();
     uint64_t shownAt = 0, hiddenAt = 0, madeAt = 0;
     RunUntil(
         [&] {
@@ -84,9 +84,9 @@ TEST_F(Layout, BannerTextsAndTimingsPerMode) {
     EXPECT_NE(*std::min_element(offsets.begin(), offsets.end()),
               *std::max_element(offsets.begin(), offsets.end()));
     // Rows start one per frame from the one after; the lay-out hands over after the tenth.
-    const int left = RunUntil([&] { return !m._onProcessing; }, 200);
+    const int left = RunUntil([&] { return !m.onProcessing(); }, 200);
     EXPECT_NEAR((left - 10) / 60.0, c.handOver, 1.5 / 60);
-    EXPECT_EQ(m.timedGameStarted, c.mode == GameMode::Timed);
+    EXPECT_EQ(m.flow().timedGameStarted(), c.mode == GameMode::Timed);
     Frames(60);
     const auto landing = Sounds();
     std::vector<uint64_t> ground;
@@ -110,8 +110,8 @@ TEST_F(Layout, ClassicStageThreeShowsItsTarget) {
   Load(GameMode::Classic);
   Main& m = *main();
   m.StopRoutine("routineForLayAllBlocks");
-  m.currentStage = 3;
-  m.targetScore = Main::getTargetScore(3);
+  m.flow().SetStage(3);
+  m.flow().SetTargetScore(Main::getTargetScore(3));
   m.AllocateBlocks();
   m.startNewStage();
   RunUntil([&] { return m.BlockAt(0, 0) != nullptr; }, 600);
@@ -138,8 +138,9 @@ TEST_F(Layout, RandomBlocksComeInAllFiveColoursEvenly) {
   Load(GameMode::OneStage);
   const Main& m = *main();
   int counts[5] = {};
-  const eng::Template* templates[5] = {&m.block_blue, &m.block_green, &m.block_purple, &m.block_red,
-                                       &m.block_yellow};
+  const eng::Template* templates[5] = {&m.content().block_blue, &m.content().block_green,
+                                       &m.content().block_purple, &m.content().block_red,
+                                       &m.content().block_yellow};
   for (int i = 0; i < 10000; ++i) {
     const eng::Template* t = &m.GetRandomBlock();
     for (int c = 0; c < 5; ++c) counts[c] += t == templates[c];

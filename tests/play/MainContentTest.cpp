@@ -28,8 +28,8 @@ TEST_F(EngineTest, AControllerWithMissingContentNamesItAtStartUp) {
   content.goodSprite =
       eng::SpriteLibrary::Add("test/content", 1, 1, [](int, int, std::vector<uint8_t>&) {});
   main->SetContent(content);
-  EXPECT_EQ(main->scoreText.get(), content.scoreText.get());
-  const std::vector<std::string_view> missing = main->Missing();
+  EXPECT_EQ(main->content().scoreText.get(), content.scoreText.get());
+  const std::vector<std::string_view> missing = main->content().Missing();
   EXPECT_THAT(missing, ::testing::Not(::testing::Contains("scoreText")));
   EXPECT_THAT(missing, ::testing::Contains("bestText"));
   EXPECT_THAT(missing, ::testing::Contains("block_blue"));

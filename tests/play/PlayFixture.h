@@ -29,13 +29,13 @@ class PlayTest : public ::testing::Test {
 
   void SetUp() override {
     eng::Screen::Set(1080, 1920);
-    Main::continueMode = false;
+    Main::SetContinueMode(false);
     driver = std::make_unique<driver::Driver>(content::GameOptions{});
   }
   void TearDown() override {
     driver.reset();
-    Main::gameMode = GameMode::Classic;
-    Main::continueMode = false;
+    Main::SetGameMode(GameMode::Classic);
+    Main::SetContinueMode(false);
     eng::Screen::Set(1080, 1920);
   }
 
@@ -51,7 +51,7 @@ class PlayTest : public ::testing::Test {
 
   // Loads the play scene in `mode`; its start-up runs in the first frame.
   void Load(GameMode mode) {
-    Main::gameMode = mode;
+    Main::SetGameMode(mode);
     Cmd("load 1");
     Frames(1);
     ASSERT_NE(main(), nullptr);
@@ -60,7 +60,7 @@ class PlayTest : public ::testing::Test {
   // row first; fewer rows fill the bottom) on the board.
   void Play(GameMode mode, const std::string& rows) {
     Load(mode);
-    RunUntil([&] { return !main()->_onProcessing; }, 600);
+    RunUntil([&] { return !main()->onProcessing(); }, 600);
     Frames(60);
     Board(rows);
     Events();
@@ -117,7 +117,7 @@ class PlayTest : public ::testing::Test {
     return n;
   }
 
-  static Main* main() { return Main::current.get(); }
+  static Main* main() { return Main::Current(); }
   static std::string Label(const eng::Handle<eng::Text>& t) { return t ? t->text : "<none>"; }
   static bool PopupUp() {
     const PopupManager* pm = PopupManager::instance.get();

@@ -48,20 +48,21 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   Play(GameMode::Classic, rows);
   Main* m = main();
   Pop(0, 0);
-  RunUntil([&] { return !m->IsRoutineRunning("PopThisBlock") && m->_pointsInFlight == 0; }, 300);
+  RunUntil([&] { return !m->IsRoutineRunning("PopThisBlock") && m->flow().pointsInFlight() == 0; },
+           300);
   Frames(30);
   const std::string settled = BoardText();
-  const int score = m->score;
+  const int score = m->flow().score();
   ASSERT_GT(score, 0);
 
   Play(GameMode::Classic, rows);
   m = main();
-  m->score = 1500;  // past the target: the badge is up
-  m->stageCleared = true;
-  m->stage_start_score = 0;
+  m->flow().SetScore(1500);  // past the target: the badge is up
+  m->flow().SetStageCleared(true);
+  m->flow().SetStageStartScore(0);
   Pop(0, 0);
   Frames(4);  // half-way through the removal
-  ASSERT_FALSE(m->_removing.empty());
+  ASSERT_TRUE(m->removing());
   Cmd("pause 1");
   const json away = Events();
   EXPECT_THAT(Logs(away), Contains("OnApplicationPause : True"));
@@ -74,20 +75,20 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   Load(GameMode::Classic);
   m = main();
   EXPECT_EQ(BoardText(), settled);
-  EXPECT_EQ(m->score, 1500 + score);
-  EXPECT_EQ(Label(m->scoreText), std::to_string(1500 + score));
-  EXPECT_EQ(m->currentStage, 1);
-  EXPECT_EQ(m->targetScore, 1000);
-  EXPECT_TRUE(m->stageCleared);
-  EXPECT_TRUE(m->stageClearGo->activeSelf());
+  EXPECT_EQ(m->flow().score(), 1500 + score);
+  EXPECT_EQ(Label(m->content().scoreText), std::to_string(1500 + score));
+  EXPECT_EQ(m->flow().currentStage(), 1);
+  EXPECT_EQ(m->flow().targetScore(), 1000);
+  EXPECT_TRUE(m->flow().stageCleared());
+  EXPECT_TRUE(m->content().stageClearGo->activeSelf());
   EXPECT_FALSE(Stored("ClassicGameData")) << "a saved run is continued once";
   EXPECT_TRUE(Stored("classic_lastStage"));
-  RunUntil([&] { return !m->_onProcessing; }, 60);
-  EXPECT_FALSE(m->_finished);
+  RunUntil([&] { return !m->onProcessing(); }, 60);
+  EXPECT_FALSE(m->flow().finished());
   // And it plays on: a pop scores.
   Pop(1, 0);
-  RunUntil([&] { return m->_pointsInFlight == 0 && m->_increaseScore == 0; }, 300);
-  EXPECT_GT(m->score, 1500 + score);
+  RunUntil([&] { return m->flow().pointsInFlight() == 0 && m->flow().pending() == 0; }, 300);
+  EXPECT_GT(m->flow().score(), 1500 + score);
 }
 
 // The pop that takes the last blocks away is under way when the app goes: the run comes back
@@ -96,23 +97,23 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
 TEST_F(Progress, ARunSentAwayOnThePopThatEmptiesItsBoardResumesAtItsEnd) {
   Play(GameMode::Classic, "11");
   Main* m = main();
-  m->score = 900;
-  m->stage_start_score = 0;
+  m->flow().SetScore(900);
+  m->flow().SetStageStartScore(0);
   Pop(0, 0);
   Frames(2);
-  ASSERT_FALSE(m->_removing.empty());
+  ASSERT_TRUE(m->removing());
   Cmd("pause 1");
   Relaunch();
   Cmd("continue 1");
   Load(GameMode::Classic);
   m = main();
   EXPECT_EQ(BoardText(), board::Grid().ToString());
-  EXPECT_EQ(m->score, 920);
-  EXPECT_EQ(m->stage_start_score, 0);
+  EXPECT_EQ(m->flow().score(), 920);
+  EXPECT_EQ(m->flow().stageStartScore(), 0);
   Events();
-  RunUntil([&] { return m->currentStage == 2 && !m->_finished; }, 900);
-  EXPECT_EQ(m->score, 920 + 2000) << "the cleared board's bonus";
-  EXPECT_EQ(m->stage_start_score, 2920);
+  RunUntil([&] { return m->flow().currentStage() == 2 && !m->flow().finished(); }, 900);
+  EXPECT_EQ(m->flow().score(), 920 + 2000) << "the cleared board's bonus";
+  EXPECT_EQ(m->flow().stageStartScore(), 2920);
 }
 
 // Going away during a board's bonus count (after an earlier save of that board in play): the
@@ -120,12 +121,12 @@ TEST_F(Progress, ARunSentAwayOnThePopThatEmptiesItsBoardResumesAtItsEnd) {
 TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
   Play(GameMode::Classic, "1102");
   Main* m = main();
-  m->score = 900;
-  m->stage_start_score = 0;
+  m->flow().SetScore(900);
+  m->flow().SetStageStartScore(0);
   Cmd("pause 1");  // an earlier save: the pair still on the board
   Cmd("pause 0");
   Pop(0, 0);
-  RunUntil([&] { return m->_finished; }, 120);
+  RunUntil([&] { return m->flow().finished(); }, 120);
   Frames(70);  // the count has begun taking the leftovers away
   ASSERT_TRUE(m->IsRoutineRunning("calculateBonusScore"));
   Cmd("pause 1");
@@ -134,9 +135,9 @@ TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
   Load(GameMode::Classic);
   m = main();
   EXPECT_EQ(BoardText(), board::Grid::Parse("02")->ToString());
-  EXPECT_EQ(m->score, 920);
-  RunUntil([&] { return m->currentStage == 2 && !m->_finished; }, 900);
-  EXPECT_EQ(m->score, 920 + 1920) << "the bonus of two blocks left, paid once";
+  EXPECT_EQ(m->flow().score(), 920);
+  RunUntil([&] { return m->flow().currentStage() == 2 && !m->flow().finished(); }, 900);
+  EXPECT_EQ(m->flow().score(), 920 + 1920) << "the bonus of two blocks left, paid once";
 }
 
 // The app goes to the background in the frame the play scene is loaded, before its controller
@@ -144,7 +145,7 @@ TEST_F(Progress, ARunSentAwayDuringItsBonusCountComesBackAtThatBoardsEnd) {
 TEST_F(Progress, GoingAwayBeforeThePlaySceneStartsKeepsTheStoredProgress) {
   Cmd("prefs set protected classic_lastStage 4");
   Cmd("prefs set protected classic_lastScore 12000");
-  Main::gameMode = GameMode::Classic;
+  Main::SetGameMode(GameMode::Classic);
   Cmd("load 1");
   Cmd("pause 1");
   EXPECT_EQ(eng::Prefs::secure().GetInt("classic_lastStage"), 4);
@@ -168,7 +169,7 @@ TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {
         Case{"ClassicGameData_score", -40}, Case{"ClassicGameData", 9}}) {
     SCOPED_TRACE(c.key);
     Play(GameMode::Classic, "12/21");
-    main()->score = 300;
+    main()->flow().SetScore(300);
     Cmd("pause 1");
     ASSERT_TRUE(Stored("ClassicGameData"));
     Cmd(std::string("prefs set protected ") + c.key + " " + std::to_string(c.value));
@@ -187,10 +188,10 @@ TEST_F(Progress, DamagedStoredValuesAreTreatedAsAbsent) {
     EXPECT_TRUE(refused);
     EXPECT_TRUE(bestRefused);
     Main& m = *main();
-    EXPECT_EQ(m.currentStage, 1);
-    EXPECT_EQ(m.score, 0);
-    EXPECT_EQ(m.bestScore, 0);
-    EXPECT_EQ(Label(m.bestText), "0");
+    EXPECT_EQ(m.flow().currentStage(), 1);
+    EXPECT_EQ(m.flow().score(), 0);
+    EXPECT_EQ(m.flow().bestScore(), 0);
+    EXPECT_EQ(Label(m.content().bestText), "0");
     EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks")) << "a new run";
     EXPECT_FALSE(Stored("ClassicGameData"));
     Cmd("prefs delete protected bestScore_classic");
@@ -213,28 +214,29 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   // Stage 3 during its intro: no board yet.
   Load(GameMode::Classic);
   Main* m = main();
-  m->currentStage = 3;
-  m->targetScore = Main::getTargetScore(3);
-  m->score = m->stage_start_score = 5200;
+  m->flow().SetStage(3);
+  m->flow().SetTargetScore(Main::getTargetScore(3));
+  m->flow().SetScore(5200);
+  m->flow().SetStageStartScore(5200);
   Cmd("pause 1");
   ASSERT_TRUE(Stored("ClassicGameData"));
   Relaunch();
   Cmd("continue 1");
   Load(GameMode::Classic);
   m = main();
-  EXPECT_EQ(m->currentStage, 3);
-  EXPECT_EQ(m->targetScore, 5000);
-  EXPECT_EQ(m->stage_start_score, 5200);
+  EXPECT_EQ(m->flow().currentStage(), 3);
+  EXPECT_EQ(m->flow().targetScore(), 5000);
+  EXPECT_EQ(m->flow().stageStartScore(), 5200);
   EXPECT_TRUE(m->IsRoutineRunning("routineForLayAllBlocks"));
-  RunUntil([&] { return !m->_onProcessing; }, 600);
-  EXPECT_TRUE(m->stageCleared) << "5200 is past stage 3's target";
+  RunUntil([&] { return !m->onProcessing(); }, 600);
+  EXPECT_TRUE(m->flow().stageCleared()) << "5200 is past stage 3's target";
 
   // The run ends: its saved board goes.
   Cmd("pause 1");
   ASSERT_TRUE(Stored("ClassicGameData"));
-  m->_finished = true;
+  m->flow().SetFinished(true);
   m->StartRoutine("ClassicGameFinished", m->ClassicGameFinished());
-  RunUntil([&] { return m->_gameOverPopRequested; }, 200);
+  RunUntil([&] { return m->gameOverPopRequested(); }, 200);
   EXPECT_FALSE(Stored("ClassicGameData"));
   Cmd("pause 1");
   EXPECT_FALSE(Stored("ClassicGameData")) << "a game that is over is not saved";
@@ -255,10 +257,11 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
     Cmd("seed 21");
     Load(GameMode::Classic);
     Main& m = *main();
-    m._retry_remained = false;  // the failed stage ends the run (the offer has its own tests)
+    m.flow().SetRetryRemained(
+        false);  // the failed stage ends the run (the offer has its own tests)
     std::vector<std::string> checkpoints;
     for (int f = 1; f <= 4200; ++f) {
-      if (f % 20 == 0 && m.userInputEnabled && !m._finished && !m._onProcessing) {
+      if (f % 20 == 0 && m.userInputEnabled() && !m.flow().finished() && !m.onProcessing()) {
         // The biggest group, as a player might pick it.
         const board::Grid g = m.ToGrid();
         int bx = -1, by = -1, best = 1;
@@ -280,10 +283,10 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
       }
       Frames(1);
       if (f % 300 == 0) {
-        checkpoints.push_back(BoardText() + std::to_string(m.score) + "/" +
-                              std::to_string(m.currentStage) + "/" + std::to_string(m._finished) +
-                              std::to_string(m._gameOver) +
-                              std::to_string(m._gameOverPopRequested));
+        checkpoints.push_back(
+            BoardText() + std::to_string(m.flow().score()) + "/" +
+            std::to_string(m.flow().currentStage()) + "/" + std::to_string(m.flow().finished()) +
+            std::to_string(m.flow().gameOver()) + std::to_string(m.gameOverPopRequested()));
       }
     }
     return checkpoints;
@@ -298,11 +301,11 @@ TEST_F(Progress, ABestScoreSurvivesARelaunch) {
   Play(GameMode::OneStage, "11");
   Pop(0, 0);
   RunToGameOver();
-  EXPECT_EQ(main()->score, 2020);  // the pair and a cleared board's bonus
+  EXPECT_EQ(main()->flow().score(), 2020);  // the pair and a cleared board's bonus
   Relaunch();
   Load(GameMode::OneStage);
-  EXPECT_EQ(main()->bestScore, 2020);
-  EXPECT_EQ(Label(main()->bestText), "2020");
+  EXPECT_EQ(main()->flow().bestScore(), 2020);
+  EXPECT_EQ(Label(main()->content().bestText), "2020");
 }
 
 }  // namespace

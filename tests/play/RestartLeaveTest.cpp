@@ -71,7 +71,7 @@ class RestartLeave : public EndsTest {
          [until](RestartLeave& t, Main& m) {
            m.IncreaseScore(1200);
            t.EndBoard();
-           until(t, [&] { return m.resultImageGo->position().y < 1000; });
+           until(t, [&] { return m.content().resultImageGo->position().y < 1000; });
          }},
         {"next stage",
          [until](RestartLeave& t, Main& m) {
@@ -82,18 +82,18 @@ class RestartLeave : public EndsTest {
         {"failed banner",
          [until](RestartLeave& t, Main& m) {
            t.EndBoard();
-           until(t, [&] { return m.resultImageGo->position().y < 1000; });
+           until(t, [&] { return m.content().resultImageGo->position().y < 1000; });
          }},
         {"closing steps",
          [until](RestartLeave& t, Main& m) {
-           m._retry_remained = false;  // the visit's retry offer is used: the run ends
+           m.flow().SetRetryRemained(false);  // the visit's retry offer is used: the run ends
            t.EndBoard();
            until(t, [&] { return m.IsRoutineRunning("ClassicGameFinished"); });
-           m._pointsInFlight += 5;  // a number that would still arrive
+           m.flow().AddPointsInFlight(5);  // a number that would still arrive
          }},
         {"game over",
          [](RestartLeave& t, Main& m) {
-           m._retry_remained = false;
+           m.flow().SetRetryRemained(false);
            t.EndBoard();
            t.RunToGameOver();
          }},
@@ -102,7 +102,7 @@ class RestartLeave : public EndsTest {
   void Reach(const Moment& moment) {
     Load(GameMode::Classic);
     if (std::string(moment.name) != "lay-out") {
-      RunUntil([&] { return !main()->_onProcessing; }, 600);
+      RunUntil([&] { return !main()->onProcessing(); }, 600);
       Frames(60);
       main()->ReplaceBoard(EndingBoard(true));
     }
@@ -136,7 +136,7 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     SCOPED_TRACE(moment.name);
     Reach(moment);
     Main& m = *main();
-    const eng::Vec3 home = m._resultHome;
+    const eng::Vec3 home = m.resultHome();
     // From the pause popup's button while the board is in play, else from the game-over
     // popup's, or (once the board has ended, when neither is up) the handler itself.
     Cmd("press OnPauseButton");
@@ -152,10 +152,11 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     EXPECT_EQ(ScoreNumbers(), 0);
     bool clean = true;
     for (int f = 0; f < 240 && clean; ++f) {
-      clean = m.score == 0 && m._increaseScore == 0 && m._pointsInFlight == 0 && !m._finished &&
-              !m._gameOver && !m.bonusScoreGo->activeSelf() &&
-              m.resultImageGo->position().y == home.y && m.currentStage == 1 &&
-              m.targetScore == 1000;
+      clean = m.flow().score() == 0 && m.flow().pending() == 0 && m.flow().pointsInFlight() == 0 &&
+              !m.flow().finished() && !m.flow().gameOver() &&
+              !m.content().bonusScoreGo->activeSelf() &&
+              m.content().resultImageGo->position().y == home.y && m.flow().currentStage() == 1 &&
+              m.flow().targetScore() == 1000;
       Frames(1);
     }
     EXPECT_TRUE(clean) << "frame " << Frame();
@@ -163,13 +164,13 @@ TEST_F(RestartLeave, ARestartAtAnyMomentStartsACleanGame) {
     ExpectNothingOfTheOldGame(events);
     EXPECT_TRUE(FramesOf(events, "popup", "gameOverPop").empty() ||
                 std::string(moment.name) == "game over");
-    EXPECT_FALSE(m.stageClearGo->activeSelf());
+    EXPECT_FALSE(m.content().stageClearGo->activeSelf());
     EXPECT_FALSE(PopupUp());
-    RunUntil([&] { return !m._onProcessing; }, 600);
+    RunUntil([&] { return !m.onProcessing(); }, 600);
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
-    EXPECT_EQ(Label(m.scoreText), "0");
-    EXPECT_EQ(Label(m.modeNumberText), "1000");
-    EXPECT_FALSE(m._finished);
+    EXPECT_EQ(Label(m.content().scoreText), "0");
+    EXPECT_EQ(Label(m.content().modeNumberText), "1000");
+    EXPECT_FALSE(m.flow().finished());
   }
 }
 
@@ -208,7 +209,7 @@ TEST_F(RestartLeave, LeavingAtAnyMomentFadesToTheTitleSceneAndTakesNothingAlong)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_NEAR(static_cast<double>(loaded[0] - pressed) / 60, 1.3, 0.05);
     EXPECT_EQ(ads.bannerHides, hides + 1) << "the banner goes with the play scene";
-    EXPECT_EQ(Main::current.get(), nullptr);
+    EXPECT_EQ(Main::Current(), nullptr);
   }
 }
 
@@ -220,16 +221,16 @@ TEST_F(RestartLeave, ARestartRecordsTheGameCutShortOnce) {
   m.ReplaceBoard(EndingBoard(true));
   Pop(0, 2);
   Frames(10);
-  const int earned = m.score + m._increaseScore + m._pointsInFlight;
+  const int earned = m.flow().score() + m.flow().pending() + m.flow().pointsInFlight();
   EXPECT_EQ(earned, 500);
   m.RestartGame();
   EXPECT_EQ(eng::Prefs::secure().GetInt("bestScore_1stage"), 500);
   EXPECT_THAT(Logs(Events()), ::testing::Contains("[New Score] : 0 -> 500"));
 
-  RunUntil([&] { return !m._onProcessing; }, 600);
+  RunUntil([&] { return !m.onProcessing(); }, 600);
   EndBoard();
   RunToGameOver();
-  EXPECT_EQ(m.score, 20);
+  EXPECT_EQ(m.flow().score(), 20);
   Events();
   Cmd("press RestartGame");
   Frames(30);
@@ -244,8 +245,8 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
   for (const bool leave : {false, true}) {
     Play(GameMode::Timed, "");
     Main& m = *main();
-    m.remainTime = 6;
-    RunUntil([&] { return static_cast<bool>(m.tickSoundResult); }, 200);
+    m.flow().SetRemainTime(6);
+    RunUntil([&] { return m.tickSoundPlaying(); }, 200);
     Events();
     if (leave) {
       m.GotoMainMenu();
@@ -257,10 +258,10 @@ TEST_F(RestartLeave, TheTickStopsOnRestartAndOnLeaving) {
     for (const json& e : Events())
       stops += e["t"] == "sound" && e["name"] == "tick_tock" && e.value("stop", false);
     EXPECT_EQ(stops, 1) << leave;
-    EXPECT_FALSE(m.tickSoundResult);
+    EXPECT_FALSE(m.tickSoundPlaying());
     if (!leave) {
-      RunUntil([&] { return m.timedGameStarted; }, 600);
-      EXPECT_EQ(m.remainTime, 60);
+      RunUntil([&] { return m.flow().timedGameStarted(); }, 600);
+      EXPECT_EQ(m.flow().remainTime(), 60);
     }
   }
 }
@@ -286,12 +287,12 @@ TEST_F(RestartLeave, TheGameOverPopupIsNeverLost) {
       SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(delay));
       Play(GameMode::Timed, "");
       Main& m = *main();
-      m.remainTime = 1;
-      m.timer = 0;
+      m.flow().SetRemainTime(1);
+      m.flow().SetTimer(0);
       Cmd("press OnPauseButton");
       Frames(20);
       ASSERT_TRUE(PopupUp());
-      RunUntil([&] { return m._gameOverPopRequested; }, 600);
+      RunUntil([&] { return m.gameOverPopRequested(); }, 600);
       Frames(delay);
       c.act(m);
       Frames(60);
@@ -305,7 +306,7 @@ TEST_F(RestartLeave, TheGameOverPopupIsNeverLost) {
   Cmd("press RestartGame");
   Frames(30);
   EXPECT_FALSE(PopupUp());
-  EXPECT_FALSE(m._gameOverPopRequested);
+  EXPECT_FALSE(m.gameOverPopRequested());
   EXPECT_TRUE(m.IsRoutineRunning("routineForLayAllBlocks"));
 }
 

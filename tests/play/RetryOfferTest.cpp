@@ -45,7 +45,7 @@ class Retry : public EndsTest {
     m.ReplaceBoard(LastPair());
     if (points) m.IncreaseScore(points);
     Pop(9, 0);
-    RunUntil([&] { return m._finished; }, 300);
+    RunUntil([&] { return m.flow().finished(); }, 300);
   }
   json Dialog() { return Cmd("state")["state"]["dialog"]; }
   // Runs until the native dialog shows (or the limit); returns the frames run.
@@ -69,7 +69,7 @@ TEST_F(Retry, AFailedStageOffersTheRetryOnceASecondAfterItsBannerWithTheExactTex
   Main& m = *main();
   EndStage();
   RunUntil([&] { return m.IsRoutineRunning("ShowRetryPopUp"); }, 900);
-  EXPECT_FALSE(m._retry_remained) << "used as soon as it is made";
+  EXPECT_FALSE(m.flow().retryRemained()) << "used as soon as it is made";
   const uint64_t started = Frame();
   const int waited = RunToDialog();
   EXPECT_NEAR(waited / 60.0, 1.0, 0.04);
@@ -82,8 +82,8 @@ TEST_F(Retry, AFailedStageOffersTheRetryOnceASecondAfterItsBannerWithTheExactTex
   const auto shown = FramesOf(events, "dialog");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_GT(shown[0], started);
-  EXPECT_FALSE(m._gameOver);
-  EXPECT_TRUE(m._finished) << "taps and the pause popup stay refused";
+  EXPECT_FALSE(m.flow().gameOver());
+  EXPECT_TRUE(m.flow().finished()) << "taps and the pause popup stay refused";
 }
 
 TEST_F(Retry, DecliningEndsTheRunWithTheFailedStagesScore) {
@@ -95,7 +95,7 @@ TEST_F(Retry, DecliningEndsTheRunWithTheFailedStagesScore) {
   Cmd("dialog negative");
   EXPECT_THAT(Logs(Events()), Contains("OnRetryDeclined:🚪 Exit"));
   RunToGameOver();
-  EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()), "320");
+  EXPECT_EQ(Label(m.content().gameOverPop->Find("Score")->GetComponent<eng::Text>()), "320");
   EXPECT_TRUE(ads.fullBanners.size() == 1 && ads.fullBanners[0].second);
 }
 
@@ -130,12 +130,12 @@ TEST_F(Retry, TheRewardLeadsToTheConfirmationAndTheSameStageFromItsStartingScore
   EXPECT_EQ(d["message"], "You’ve earned a second chance—get ready to try again!");
   EXPECT_EQ(d["buttons"], Strings{"Start Now"});
   Cmd("dialog positive");
-  EXPECT_EQ(m.score, 0);
-  EXPECT_EQ(Label(m.scoreText), "0");
-  RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);
-  EXPECT_EQ(m.currentStage, 1);
-  EXPECT_EQ(m.targetScore, 1000);
-  EXPECT_FALSE(m._gameOver);
+  EXPECT_EQ(m.flow().score(), 0);
+  EXPECT_EQ(Label(m.content().scoreText), "0");
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
+  EXPECT_EQ(m.flow().currentStage(), 1);
+  EXPECT_EQ(m.flow().targetScore(), 1000);
+  EXPECT_FALSE(m.flow().gameOver());
   EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100) << "a fresh board of the same stage";
   EXPECT_TRUE(ads.fullBanners.empty()) << "the run goes on: no end-of-game interstitial";
 
@@ -144,7 +144,7 @@ TEST_F(Retry, TheRewardLeadsToTheConfirmationAndTheSameStageFromItsStartingScore
   RunToGameOver();
   EXPECT_TRUE(Dialog().is_null());
   Cmd("press RestartGame");
-  RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
   EndStage();
   RunToGameOver();
   EXPECT_THAT(Logs(Events()), Not(Contains("ShowRetryPopUp")));
@@ -155,21 +155,25 @@ TEST_F(Retry, RetryingStageThreeRestoresTheScoreItBeganWith) {
   Main& m = *main();
   for (const int points : {1200, 2000}) {
     EndStage(points);
-    const int next = m.currentStage + 1;
-    RunUntil([&] { return m.currentStage == next && !m._onProcessing && !m._finished; }, 1500);
+    const int next = m.flow().currentStage() + 1;
+    RunUntil(
+        [&] {
+          return m.flow().currentStage() == next && !m.onProcessing() && !m.flow().finished();
+        },
+        1500);
   }
-  ASSERT_EQ(m.currentStage, 3);
-  const int began = m.stage_start_score;
+  ASSERT_EQ(m.flow().currentStage(), 3);
+  const int began = m.flow().stageStartScore();
   EXPECT_EQ(began, 3240);
   m.IncreaseScore(500);
   EndStage();
   WatchToTheConfirmation();
   Cmd("dialog positive");
-  EXPECT_EQ(m.score, began);
-  RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);
-  EXPECT_EQ(m.currentStage, 3);
-  EXPECT_EQ(m.targetScore, 5000);
-  EXPECT_EQ(Label(m.modeNumberText), "5000");
+  EXPECT_EQ(m.flow().score(), began);
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
+  EXPECT_EQ(m.flow().currentStage(), 3);
+  EXPECT_EQ(m.flow().targetScore(), 5000);
+  EXPECT_EQ(Label(m.content().modeNumberText), "5000");
 }
 
 TEST_F(Retry, AnAdEndingWithoutItsRewardEndsTheRunInsteadOfStrandingIt) {

@@ -32,9 +32,9 @@ class Ends : public EndsTest {
     Tap(x, y);
   }
   const eng::Sprite* BannerPicture() const {
-    return main()->resultImageGo->GetComponent<eng::Image>()->sprite;
+    return main()->content().resultImageGo->GetComponent<eng::Image>()->sprite;
   }
-  eng::Vec3 BannerAt() const { return main()->resultImageGo->position(); }
+  eng::Vec3 BannerAt() const { return main()->content().resultImageGo->position(); }
 };
 
 // The target is reached mid-board (the badge flies in at once, play goes on); at the board's
@@ -46,25 +46,26 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     PlayOn(GameMode::Classic, LastPair(12));  // 12 left: no bonus
     Main& m = *main();
     m.IncreaseScore(points);
-    RunUntil([&] { return m._increaseScore == 0; }, 120);
-    EXPECT_TRUE(m.stageCleared);
-    EXPECT_FALSE(m._finished) << "the board goes on";
+    RunUntil([&] { return m.flow().pending() == 0; }, 120);
+    EXPECT_TRUE(m.flow().stageCleared());
+    EXPECT_FALSE(m.flow().finished()) << "the board goes on";
     const json cleared = Events();
     EXPECT_EQ(FramesOf(cleared, "sound", "stageclear_1").size(), 1u);
     EXPECT_THAT(Logs(cleared), ::testing::Contains("routineForStageClear"));
-    EXPECT_TRUE(m.stageClearGo->activeInHierarchy());
+    EXPECT_TRUE(m.content().stageClearGo->activeInHierarchy());
     Frames(70);
-    EXPECT_NEAR(m.stageClearGo->position().x, -224, 0.01);
-    EXPECT_NEAR(m.stageClearGo->position().y, 386, 0.01);
-    EXPECT_NEAR(m.stageClearGo->localScale.x, 0.8, 1e-4);
+    EXPECT_NEAR(m.content().stageClearGo->position().x, -224, 0.01);
+    EXPECT_NEAR(m.content().stageClearGo->position().y, 386, 0.01);
+    EXPECT_NEAR(m.content().stageClearGo->localScale.x, 0.8, 1e-4);
 
     Pop(9, 0);
     RunUntil([&] { return m.IsRoutineRunning("calculateBonusScore"); }, 120);
-    RunUntil([&] { return BannerPicture() == m.clearTextSprite && BannerAt().y < 1000; }, 600);
+    RunUntil([&] { return BannerPicture() == m.content().clearTextSprite && BannerAt().y < 1000; },
+             600);
     EXPECT_EQ(FramesOf(Events(), "sound", "fanfare win").size(), 1u);
-    RunUntil([&] { return m.currentStage == 2; }, 600);
-    EXPECT_FALSE(m.stageClearGo->activeSelf()) << "the badge has shrunk away";
-    EXPECT_EQ(m.adCalled, 1);
+    RunUntil([&] { return m.flow().currentStage() == 2; }, 600);
+    EXPECT_FALSE(m.content().stageClearGo->activeSelf()) << "the badge has shrunk away";
+    EXPECT_EQ(m.adCalled(), 1);
     const int total = points + 20;
     const eng::ProtectedPrefs& store = eng::Prefs::secure();
     EXPECT_EQ(store.GetInt("classic_lastStage"), 2);
@@ -73,14 +74,14 @@ TEST_F(Ends, AClassicStageLeadsToTheNextWithTheScoreCarriedOver) {
     EXPECT_EQ(store.GetInt("ClassicGameData_stage"), 2);
     EXPECT_EQ(store.GetInt("ClassicGameData_score"), total);
     EXPECT_EQ(store.GetInt("ClassicGameData_column0"), 0);
-    EXPECT_EQ(Label(m.modeNumberText), "3000");
-    EXPECT_EQ(Label(m.stageText), "2");
-    RunUntil([&] { return !m._onProcessing && !m._finished; }, 900);
-    EXPECT_EQ(m.score, total);
-    EXPECT_EQ(m.stage_start_score, total);
-    EXPECT_EQ(m.targetScore, 3000);
-    EXPECT_EQ(m.stageCleared, total >= 3000);
-    EXPECT_EQ(m.stageClearGo->activeSelf(), total >= 3000);
+    EXPECT_EQ(Label(m.content().modeNumberText), "3000");
+    EXPECT_EQ(Label(m.content().stageText), "2");
+    RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
+    EXPECT_EQ(m.flow().score(), total);
+    EXPECT_EQ(m.flow().stageStartScore(), total);
+    EXPECT_EQ(m.flow().targetScore(), 3000);
+    EXPECT_EQ(m.flow().stageCleared(), total >= 3000);
+    EXPECT_EQ(m.content().stageClearGo->activeSelf(), total >= 3000);
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
   }
 }
@@ -111,19 +112,19 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
     PlayOn(c.mode, LastPair(12));
     Main& m = *main();
     // This visit's retry offer is used already: the failed stage ends the run at once.
-    m._retry_remained = false;
+    m.flow().SetRetryRemained(false);
     // The trigger: the clock reaching 0, the pop of the last move, the board's end.
     if (c.mode == GameMode::Timed) {
       Pop(9, 0);
-      RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock") && m._increaseScore == 0; }, 200);
+      RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock") && m.flow().pending() == 0; }, 200);
       Frames(40);
-      m.remainTime = 1;
-      m.timer = 0;
-      RunUntil([&] { return m._finished; }, 200);
+      m.flow().SetRemainTime(1);
+      m.flow().SetTimer(0);
+      RunUntil([&] { return m.flow().finished(); }, 200);
     } else {
-      if (c.mode == GameMode::Move) m.remainMoves = 1;
+      if (c.mode == GameMode::Move) m.flow().SetRemainMoves(1);
       Pop(9, 0);
-      RunUntil([&] { return m._finished; }, 200);
+      RunUntil([&] { return m.flow().finished(); }, 200);
     }
     const uint64_t trigger = Frame();
     const eng::Vec3 home = BannerAt();
@@ -131,7 +132,7 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
     RunUntil(
         [&] {
           if (!bannerAt && BannerAt().y != home.y) bannerAt = Frame();
-          return GameOverShown() || m._gameOverPopRequested;
+          return GameOverShown() || m.gameOverPopRequested();
         },
         900);
     const uint64_t popupAt = Frame();
@@ -140,9 +141,9 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
       ASSERT_NE(bannerAt, 0u);
       // The banner's tween first moves it in the frame after it starts.
       EXPECT_NEAR(static_cast<double>(bannerAt - 1 - trigger) / 60, c.bannerAfter, 0.05);
-      EXPECT_EQ(BannerPicture(), c.mode == GameMode::Timed  ? m.timeoverTextSprite
-                                 : c.mode == GameMode::Move ? m.nomoremoveTextSprite
-                                                            : m.failedTextSprite);
+      EXPECT_EQ(BannerPicture(), c.mode == GameMode::Timed  ? m.content().timeoverTextSprite
+                                 : c.mode == GameMode::Move ? m.content().nomoremoveTextSprite
+                                                            : m.content().failedTextSprite);
       EXPECT_EQ(FramesOf(events, "sound", "casual lose").size(), 1u);
     } else {
       EXPECT_EQ(bannerAt, 0u);
@@ -159,7 +160,7 @@ TEST_F(Ends, EachModeEndsWithItsBannerAndTheClosingSteps) {
     EXPECT_THAT(ads.fullBannerFrames, ElementsAre(newScore[0]));
     EXPECT_EQ(ads.fullBanners[0], std::make_pair(2.0f, true));
     RunToGameOver();
-    EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()), "20");
+    EXPECT_EQ(Label(m.content().gameOverPop->Find("Score")->GetComponent<eng::Text>()), "20");
     EXPECT_EQ(eng::Prefs::secure().GetInt(Main::BestScoreKey(c.mode)), 20);
     ads.fullBanners.clear();
     ads.fullBannerFrames.clear();
@@ -174,16 +175,16 @@ TEST_F(Ends, TheGameOverPopupWaitsForEveryPoint) {
   Pop(9, 0);
   RunUntil([&] { return m.IsRoutineRunning("OneStageGameFinished"); }, 600);
   const uint64_t start = Frame();
-  m._pointsInFlight += 700;  // a number still flying
+  m.flow().AddPointsInFlight(700);  // a number still flying
   Frames(50);
-  EXPECT_FALSE(m._gameOverPopRequested);
-  m._pointsInFlight -= 700;
+  EXPECT_FALSE(m.gameOverPopRequested());
+  m.flow().AddPointsInFlight(-700);
   m.IncreaseScore(700);
-  RunUntil([&] { return m._gameOverPopRequested; }, 200);
+  RunUntil([&] { return m.gameOverPopRequested(); }, 200);
   const uint64_t waited = Frame() - start;
   EXPECT_EQ(waited % 12, 0u) << waited << " frames: whole 0.2 s steps after the first second";
-  EXPECT_EQ(Label(m.gameOverPop->Find("Score")->GetComponent<eng::Text>()), "720");
-  EXPECT_EQ(m.score, 720);
+  EXPECT_EQ(Label(m.content().gameOverPop->Find("Score")->GetComponent<eng::Text>()), "720");
+  EXPECT_EQ(m.flow().score(), 720);
 }
 
 TEST_F(Ends, RecordScoreStoresOnlyABetterScore) {
@@ -202,7 +203,7 @@ TEST_F(Ends, RecordScoreStoresOnlyABetterScore) {
     if (c.stored) Cmd("prefs set protected bestScore_timed " + std::to_string(*c.stored));
     if (!c.stored) Cmd("prefs delete protected bestScore_timed");
     Events();
-    main()->score = c.score;
+    main()->flow().SetScore(c.score);
     main()->recordScore();
     const eng::ProtectedPrefs& store = eng::Prefs::secure();
     EXPECT_EQ(store.HasKey("bestScore_timed"), c.after.has_value()) << c.score;
@@ -246,7 +247,7 @@ TEST_F(Ends, AchievementsFollowTheirRulesAndNeedASignedInPlayer) {
   }
   Cmd("platform games signed_out");
   m.CheckAchievement(20, 5000);
-  m.score = 900;
+  m.flow().SetScore(900);
   m.submitGameScore();
   Frames(1);
   const json events = Events();
@@ -268,7 +269,7 @@ TEST_F(Ends, InterstitialPacingSurvivesRestarts) {
   EXPECT_THAT(ads.fullBanners, ElementsAre(std::make_pair(0.0f, false)));
   for (int i = 0; i < 3; ++i) m.showFullBannerFrequently();
   EXPECT_EQ(ads.fullBanners.size(), 2u);
-  EXPECT_EQ(m.adCalled, 6);
+  EXPECT_EQ(m.adCalled(), 6);
 }
 
 }  // namespace

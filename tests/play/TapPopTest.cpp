@@ -67,7 +67,9 @@ TEST_F(TapPop, TouchesMapToCellsAtTheBoardsEdges) {
 }
 
 TEST_F(TapPop, TapsAreIgnoredOnEmptyCellsWithAPopupWithoutInputAndAfterTheEnd) {
-  PlayOn(Checker({{5, 9, -1}}));
+  // A pair on the bottom row to pop (its columns fall after it), and one more that keeps the
+  // board going.
+  PlayOn(Checker({{5, 9, -1}, {0, 0, 3}, {1, 0, 3}, {8, 9, 3}, {9, 9, 3}}));
   struct Case {
     const char* what;
     std::function<void()> before, after;
@@ -75,13 +77,22 @@ TEST_F(TapPop, TapsAreIgnoredOnEmptyCellsWithAPopupWithoutInputAndAfterTheEnd) {
   Main& m = *main();
   const std::vector<Case> cases = {
       {"empty cell", [] {}, [] {}},
-      {"popup", [&] { PopupManager::instance->showThisPop(m.pausePop.get(), false); },
+      {"popup", [&] { PopupManager::instance->showThisPop(m.content().pausePop.get(), false); },
        [&] {
          PopupManager::instance->closeCurrentPopup();
          Frames(30);
        }},
-      {"input disabled", [&] { m.userInputEnabled = false; }, [&] { m.userInputEnabled = true; }},
-      {"finished", [&] { m._finished = true; }, [&] { m._finished = false; }},
+      {"a pop removing its group",
+       [&] {
+         Tap(0, 0);
+         Tap(0, 0);
+         // Its blocks are gone; its columns are still falling.
+         Frames(8);
+         ASSERT_EQ(m.BlockAt(0, 9), nullptr);
+         ASSERT_FALSE(m.userInputEnabled());
+       },
+       [&] { RunUntil([&] { return m.userInputEnabled(); }, 60); }},
+      {"finished", [&] { m.flow().SetFinished(true); }, [&] { m.flow().SetFinished(false); }},
   };
   for (const Case& c : cases) {
     c.before();
@@ -117,7 +128,7 @@ TEST_F(TapPop, ALoneBlockHighlightsButDoesNotPop) {
   Frames(60);
   EXPECT_THAT(Selected(), ElementsAre(Pair(6, 2)));
   EXPECT_TRUE(Sounds().empty());
-  EXPECT_TRUE(main()->userInputEnabled);
+  EXPECT_TRUE(main()->userInputEnabled());
   EXPECT_EQ(BoardText(), Checker().ToString());
 }
 
@@ -137,14 +148,15 @@ TEST_F(TapPop, APairScoresTwentyWhenItsNumbersArrive) {
   Tap(4, 9);
   Events();
   Tap(5, 9);
-  EXPECT_FALSE(main()->userInputEnabled);
+  EXPECT_FALSE(main()->userInputEnabled());
   Tap(0, 0);
   EXPECT_EQ(main()->BlockAt(0, 0)->state(), Block::STATE_NORMAL) << "a tap during the pop";
   RunUntil([&] { return !PopRunning(); }, 60);
-  EXPECT_EQ(main()->score + main()->_increaseScore, 0) << "nothing counted before arrival";
+  EXPECT_EQ(main()->flow().score() + main()->flow().pending(), 0)
+      << "nothing counted before arrival";
   Frames(60);
-  EXPECT_EQ(main()->score, 20);
-  EXPECT_EQ(Label(main()->scoreText), "20");
+  EXPECT_EQ(main()->flow().score(), 20);
+  EXPECT_EQ(Label(main()->content().scoreText), "20");
   std::vector<double> pitches;
   for (const Sound& s : Sounds()) {
     EXPECT_NE(s.name, "Bubble click");
@@ -176,7 +188,7 @@ TEST_F(TapPop, BlocksGoTopRowFirstThreeFramesApart) {
       }
     }
     // The counter moves points from one field to the other; only credits change the sum.
-    const int now = main()->_increaseScore + main()->score;
+    const int now = main()->flow().pending() + main()->flow().score();
     if (now != pending) credits.push_back(now - pending);
     pending = now;
   }
@@ -235,7 +247,7 @@ TEST_F(TapPop, FallsAndColumnSlidesLandOnExactCellsWithTheirWaits) {
         }
       }
     }
-    EXPECT_TRUE(main()->userInputEnabled) << c.what;
+    EXPECT_TRUE(main()->userInputEnabled()) << c.what;
     TearDown();
     SetUp();
   }
@@ -270,7 +282,7 @@ TEST_F(TapPop, APopLeavingNoPairFinishesTheBoardOnce) {
   Tap(4, 9);
   Tap(4, 9);
   RunUntil([&] { return !PopRunning(); }, 200);
-  EXPECT_TRUE(main()->_finished);
+  EXPECT_TRUE(main()->flow().finished());
   EXPECT_TRUE(main()->CheckStageFinished());
   Events();
   Tap(1, 1);
@@ -284,7 +296,7 @@ TEST_F(TapPop, TimedAndMovesRefillTheBoardAfterEveryPop) {
     Tap(3, 3);
     RunUntil([&] { return !PopRunning(); }, 200);
     EXPECT_EQ(board::CountBlocks(main()->ToGrid()), 100);
-    EXPECT_FALSE(main()->_finished);
+    EXPECT_FALSE(main()->flow().finished());
     // The new blocks fade in over 0.3 s.
     const Block* fresh = main()->BlockAt(3, 9);
     ASSERT_NE(fresh, nullptr);
@@ -299,21 +311,21 @@ TEST_F(TapPop, TimedAndMovesRefillTheBoardAfterEveryPop) {
 TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
   PlayOn(Checker({{3, 9, 0}, {4, 9, 0}}), GameMode::Move);
   Main& m = *main();
-  EXPECT_EQ(m.remainMoves, 40);
-  eng::GameObject* label = m.modeNumberText->gameObject();
+  EXPECT_EQ(m.flow().remainMoves(), 40);
+  eng::GameObject* label = m.content().modeNumberText->gameObject();
   const eng::Vec3 home = label->position();
   struct Case {
     int before;
     bool warning;
   };
   for (const Case& c : {Case{40, false}, Case{6, true}, Case{2, true}, Case{1, true}}) {
-    m.remainMoves = c.before;
+    m.flow().SetRemainMoves(c.before);
     m.ReplaceBoard(Checker({{3, 9, 0}, {4, 9, 0}}));
     Tap(3, 9);
     Tap(3, 9);
     RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
-    EXPECT_EQ(m.remainMoves, c.before - 1);
-    EXPECT_EQ(Label(m.modeNumberText), std::to_string(c.before - 1));
+    EXPECT_EQ(m.flow().remainMoves(), c.before - 1);
+    EXPECT_EQ(Label(m.content().modeNumberText), std::to_string(c.before - 1));
     EXPECT_EQ(label->localScale.x, c.warning ? 10.0f : 1.0f) << c.before;
     if (c.warning) {
       EXPECT_EQ(label->position().x, 320.0f);
@@ -324,7 +336,7 @@ TEST_F(TapPop, MovesCountDownWithAWarningFromFiveAndEndAtZero) {
     EXPECT_EQ(label->position().x, home.x);
     EXPECT_EQ(label->position().y, home.y);
     EXPECT_EQ(board::CountBlocks(m.ToGrid()), 100);
-    EXPECT_EQ(m._finished, c.before == 1) << c.before;
+    EXPECT_EQ(m.flow().finished(), c.before == 1) << c.before;
   }
 }
 
@@ -336,28 +348,28 @@ TEST_F(TapPop, NoPopBeyondTheLastMove) {
   for (int y = 2; y < 10; ++y) g.Set(0, y, board::kEmpty);
   PlayOn(g, GameMode::Move);
   Main& m = *main();
-  eng::GameObject* label = m.modeNumberText->gameObject();
+  eng::GameObject* label = m.content().modeNumberText->gameObject();
   const eng::Vec3 home = label->position();
-  m.remainMoves = 1;
+  m.flow().SetRemainMoves(1);
   Tap(0, 0);
   Tap(0, 0);  // empties column 0: its slide keeps this pop waiting 0.5 s
-  RunUntil([&] { return m.userInputEnabled; }, 60);
+  RunUntil([&] { return m.userInputEnabled(); }, 60);
   ASSERT_TRUE(m.IsRoutineRunning("PopThisBlock"));
   Tap(5, 9);  // the pair has moved one column left with the slide
   EXPECT_EQ(Selected().size(), 2u);
   Tap(5, 9);
   RunUntil([&] { return !m.IsRoutineRunning("PopThisBlock"); }, 200);
   EXPECT_EQ(Selected().size(), 2u) << "the 41st pop does not start";
-  EXPECT_EQ(m.remainMoves, 0);
-  EXPECT_EQ(Label(m.modeNumberText), "0");
-  EXPECT_TRUE(m._finished);
+  EXPECT_EQ(m.flow().remainMoves(), 0);
+  EXPECT_EQ(Label(m.content().modeNumberText), "0");
+  EXPECT_TRUE(m.flow().finished());
   EXPECT_TRUE(m.IsRoutineRunning("MoveGameFinished"));
   Frames(40);
   EXPECT_EQ(label->position().x, home.x);
   EXPECT_EQ(label->position().y, home.y);
   EXPECT_EQ(label->localScale.x, 1.0f);
-  RunUntil([&] { return m._gameOverPopRequested; }, 600);
-  EXPECT_EQ(m.score, 20) << "only the 40th move scored";
+  RunUntil([&] { return m.gameOverPopRequested(); }, 600);
+  EXPECT_EQ(m.flow().score(), 20) << "only the 40th move scored";
 }
 
 // The warning brings the label home to where the current layout puts its group: turned from
@@ -367,7 +379,7 @@ TEST_F(TapPop, TheMovesWarningComesHomeToTheCurrentLayout) {
   Cmd("screen 1920 1080");
   PlayOn(Checker({{3, 9, 0}, {4, 9, 0}}), GameMode::Move);
   Main& m = *main();
-  eng::GameObject* label = m.modeNumberText->gameObject();
+  eng::GameObject* label = m.content().modeNumberText->gameObject();
   const eng::Vec3 local = label->localPosition;
   const auto popPair = [&] {
     m.ReplaceBoard(Checker({{3, 9, 0}, {4, 9, 0}}));
@@ -377,10 +389,10 @@ TEST_F(TapPop, TheMovesWarningComesHomeToTheCurrentLayout) {
   };
   // Where the layout puts the label: its group's place plus its own offset, scaled.
   const auto expected = [&] {
-    const eng::GameObject* group = m.modeGo.get();
+    const eng::GameObject* group = m.content().modeGo.get();
     return group->position() + eng::Vec3{local.x, local.y, 0} * group->lossyScale().x;
   };
-  m.remainMoves = 6;
+  m.flow().SetRemainMoves(6);
   popPair();  // first warning, in landscape
   Frames(35);
   EXPECT_NEAR(label->position().x, expected().x, 0.01f);
@@ -555,9 +567,9 @@ TEST_F(Achievements, APopOfTwentyScoresTwoThousandWithPraiseAndTheBigGroupAchiev
   Tap(0, 9);
   Tap(0, 9);
   Frames(200);
-  EXPECT_EQ(main()->score, 2000);
-  EXPECT_EQ(main()->extraPopImageGo->GetComponent<eng::Image>()->sprite,
-            main()->unbelievableSprite);
+  EXPECT_EQ(main()->flow().score(), 2000);
+  EXPECT_EQ(main()->content().extraPopImageGo->GetComponent<eng::Image>()->sprite,
+            main()->content().unbelievableSprite);
   EXPECT_EQ(Opened(), std::vector<std::string>{"achievement_megashot"});
 }
 

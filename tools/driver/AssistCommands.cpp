@@ -27,7 +27,7 @@ void RegisterAssistCommands(Driver& driver) {
   });
   // The play aids' own fields: the keyboard's cursor and the hint on show.
   driver.AddStatePart([](Json& s) {
-    const Main* m = Main::current.get();
+    const Main* m = Main::Current();
     if (!m || !s.contains("play") || !s["play"].is_object()) return;
     Json& play = s["play"];
     const eng::GameObject* go = m->gameObject();

@@ -9,10 +9,10 @@ namespace {
 // The result banner's picture by the name a test reads.
 const char* ResultName(const Main& m, const eng::Sprite* sprite) {
   if (!sprite) return nullptr;
-  if (sprite == m.clearTextSprite) return "clear";
-  if (sprite == m.failedTextSprite) return "failed";
-  if (sprite == m.nomoremoveTextSprite) return "nomoremove";
-  if (sprite == m.timeoverTextSprite) return "timeover";
+  if (sprite == m.content().clearTextSprite) return "clear";
+  if (sprite == m.content().failedTextSprite) return "failed";
+  if (sprite == m.content().nomoremoveTextSprite) return "nomoremove";
+  if (sprite == m.content().timeoverTextSprite) return "timeover";
   return "other";
 }
 
@@ -27,22 +27,23 @@ Json Placed(const eng::GameObject& go) {
 
 void RegisterEndCommands(Driver& driver) {
   driver.AddStatePart([](Json& s) {
-    const Main* m = Main::current.get();
+    const Main* m = Main::Current();
     if (!m || !s["play"].is_object()) return;
     Json& p = s["play"];
-    p["pointsInFlight"] = m->_pointsInFlight;
-    p["popsInFlight"] = m->_popsInFlight;
-    p["leaving"] = m->_leaving;
-    if (const eng::GameObject* banner = m->resultImageGo.get()) {
+    p["pointsInFlight"] = m->flow().pointsInFlight();
+    p["popsInFlight"] = m->flow().popsInFlight();
+    p["leaving"] = m->leaving();
+    if (const eng::GameObject* banner = m->content().resultImageGo.get()) {
       Json b = Placed(*banner);
       const eng::Image* image = banner->GetComponent<eng::Image>();
       const char* name = image ? ResultName(*m, image->sprite) : nullptr;
       b["picture"] = name ? Json(name) : Json(nullptr);
-      b["home"] = {Driver::Round(m->_resultHome.x), Driver::Round(m->_resultHome.y)};
+      b["home"] = {Driver::Round(m->resultHome().x), Driver::Round(m->resultHome().y)};
       p["resultImage"] = std::move(b);
     }
-    if (const eng::GameObject* badge = m->stageClearGo.get()) p["stageClear"] = Placed(*badge);
-    if (const eng::GameObject* bonus = m->bonusScoreGo.get()) {
+    if (const eng::GameObject* badge = m->content().stageClearGo.get())
+      p["stageClear"] = Placed(*badge);
+    if (const eng::GameObject* bonus = m->content().bonusScoreGo.get()) {
       p["bonusPanel"] = {{"visible", bonus->activeInHierarchy()}};
     }
   });

@@ -81,23 +81,23 @@ Json PlayState(const Main& m) {
     }
   }
   Json p = Json::object();
-  p["score"] = m.score;
-  p["increaseScore"] = m._increaseScore;
-  p["bestScore"] = m.bestScore;
-  p["scoreNewRecord"] = m.scoreNewRecord;
-  p["currentStage"] = m.currentStage;
-  p["targetScore"] = m.targetScore;
-  p["stageCleared"] = m.stageCleared;
-  p["stageStartScore"] = m.stage_start_score;
-  p["remainMoves"] = m.remainMoves;
-  p["remainTime"] = m.remainTime;
-  p["timedGameStarted"] = m.timedGameStarted;
-  p["userInputEnabled"] = m.userInputEnabled;
-  p["onProcessing"] = m._onProcessing;
-  p["finished"] = m._finished;
-  p["gameOver"] = m._gameOver;
-  p["retryRemained"] = m._retry_remained;
-  p["adCalled"] = m.adCalled;
+  p["score"] = m.flow().score();
+  p["increaseScore"] = m.flow().pending();
+  p["bestScore"] = m.flow().bestScore();
+  p["scoreNewRecord"] = m.flow().scoreNewRecord();
+  p["currentStage"] = m.flow().currentStage();
+  p["targetScore"] = m.flow().targetScore();
+  p["stageCleared"] = m.flow().stageCleared();
+  p["stageStartScore"] = m.flow().stageStartScore();
+  p["remainMoves"] = m.flow().remainMoves();
+  p["remainTime"] = m.flow().remainTime();
+  p["timedGameStarted"] = m.flow().timedGameStarted();
+  p["userInputEnabled"] = m.userInputEnabled();
+  p["onProcessing"] = m.onProcessing();
+  p["finished"] = m.flow().finished();
+  p["gameOver"] = m.flow().gameOver();
+  p["retryRemained"] = m.flow().retryRemained();
+  p["adCalled"] = m.adCalled();
   p["board"] = std::move(rows);
   p["selected"] = std::move(selected);
   return p;
@@ -110,19 +110,19 @@ void RegisterGameCommands(Driver& driver) {
     if (a.size() != 1) return "usage: mode " + ModeOptionList(false);
     const std::optional<GameMode> mode = ModeFromOption(a[0]);
     if (!mode) return "mode: unknown mode \"" + a[0] + "\" (" + ModeOptionList(true) + ")";
-    Main::gameMode = *mode;
+    Main::SetGameMode(*mode);
     return std::nullopt;
   });
 
   driver.AddCommand("continue", [](const Args& a, Json&) -> std::optional<std::string> {
     if (a.size() != 1 || (a[0] != "0" && a[0] != "1")) return std::string("usage: continue 0|1");
-    Main::continueMode = a[0] == "1";
+    Main::SetContinueMode(a[0] == "1");
     return std::nullopt;
   });
 
   driver.AddCommand("board", [](const Args& a, Json&) -> std::optional<std::string> {
     if (a.size() != 1) return std::string("usage: board R9/R8/.../R0 (ten rows, top row first)");
-    Main* m = Main::current.get();
+    Main* m = Main::Current();
     if (!m) return std::string("board: the play scene is not loaded");
     std::string error;
     const std::optional<board::Grid> grid = ParseBoard(a[0], error);
@@ -137,7 +137,7 @@ void RegisterGameCommands(Driver& driver) {
     const auto x = Driver::ParseInt(a[0], -Main::WIDTH, 2 * Main::WIDTH - 1);
     const auto y = Driver::ParseInt(a[1], -Main::HEIGHT, 2 * Main::HEIGHT - 1);
     if (!x || !y) return std::string("tap: X and Y must be whole numbers from -10 to 19");
-    const Main* m = Main::current.get();
+    const Main* m = Main::Current();
     if (!m) return std::string("tap: the play scene is not loaded");
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return std::string("tap: the scene has no camera");
@@ -166,9 +166,9 @@ void RegisterGameCommands(Driver& driver) {
 
 void RegisterGameState(Driver& driver) {
   driver.AddStatePart([](Json& s) {
-    s["gameMode"] = ModeInfo(Main::gameMode).name;
-    s["continueMode"] = Main::continueMode;
-    if (const Main* m = Main::current.get()) s["play"] = PlayState(*m);
+    s["gameMode"] = ModeInfo(Main::gameMode()).name;
+    s["continueMode"] = Main::continueMode();
+    if (const Main* m = Main::Current()) s["play"] = PlayState(*m);
     if (const PopupManager* pm = PopupManager::instance.get()) {
       const eng::GameObject* cur = pm->currentPopup.get();
       s["popup"] = {{"current", cur ? Json(cur->name) : Json(nullptr)},

@@ -57,7 +57,7 @@ std::optional<Found> Look(uint64_t seed, int width, int height, double settle, i
       return std::nullopt;
     }
   }
-  const Main* m = Main::current.get();
+  const Main* m = Main::Current();
   eng::Camera* cam = eng::Camera::main();
   if (!m || !cam) {
     error = "the play scene did not load";
