@@ -9,7 +9,7 @@ import path from "node:path";
 
 import {
   click, control, launch, onTitle, openGame, popupShown, repo, screenshotPath, serve, state,
-  titleToPlay, until,
+  titleToPlay, until, waitStarted,
 } from "./harness.mjs";
 
 let server, browser;
@@ -44,6 +44,7 @@ describe("languages", () => {
       assert.match(s.labels.modeText.text, /^\[/, "the made-up language's brackets");
       assert.deepEqual(await missing(page), []);
       await page.goto(server.url + "?seed=7&lang=en");
+      await waitStarted(page);
       await until(page, onTitle, "the title scene");
       assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
       assert.equal((await state(page)).labels.modeText.text, "CLASSIC - meet the stage target");
