@@ -6,7 +6,7 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 FUZZ_SECONDS ?= $(if $(filter true,$(CI)),60,5)
 
 .PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
-	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility
+	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility po check-po
 
 deps:
 	@bash scripts/install-deps.sh
@@ -45,6 +45,7 @@ demo: build-release
 
 test: layers build-release build-debug format-check web
 	@/usr/bin/python3 bench/legibility/legibility.py --self-test
+	bash scripts/check-po.sh
 	bash scripts/run-tests.sh release
 	bash scripts/run-tests.sh debug
 	bash scripts/run-web-tests.sh
@@ -107,6 +108,14 @@ soak-sanitizers: build-debug
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/blockpop-soak \
 		--games $(SOAK_SANITIZER_GAMES) --seed $(SOAK_SEED) --chaos 3 --stage-cap 3 \
 		--processes $(SOAK_PROCS)
+
+# The translation template from the sources, merged into every catalogue (po/).
+po: deps
+	bash scripts/update-po.sh
+
+# Every catalogue complete and valid, the template up to date (also in `make test`).
+check-po: deps
+	bash scripts/check-po.sh
 
 format-check:
 	@bash scripts/format.sh --check
