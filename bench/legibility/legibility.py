@@ -16,8 +16,9 @@ size, says the texts and controls are (its `layout` command):
             letters' colour and the pixels just outside them; at least 4.5 : 1
   size      at 360 x 640 every caption's capital height is at least 12 px
   overlap   no text's letters lie on a control other than its own, nor on another text
-  fit       the window is the size asked for, everything is inside it and every text's
-            letters inside its box
+  fit       the window is the size asked for, everything is inside it, and every text fits
+            its box (measured with the font's advances: no word wider than the box, no more
+            lines than the box is tall)
 
 --languages runs it all in each language (the game's environment and the driver's `language`):
 "all" is English, every catalogue of po/ and the made-up "pseudo" language (every text longer,
@@ -44,6 +45,9 @@ MIN_CAP_PX = 12.0
 # Capital height of the game's text font (DejaVu Sans Bold) as a share of the font size the
 # game gives (its line height).
 CAP_SHARE = 0.729 * 0.859
+# The font's em as a share of that size, and the font.
+EM_SHARE = 0.859
+FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
 def luminance(rgb):
@@ -180,6 +184,52 @@ def measure_text(img, t):
     }
 
 
+_advances = None
+
+
+def advance_em(ch):
+    """The advance of a character in the game's text font (DejaVu Sans Bold), in ems."""
+    global _advances
+    if _advances is None:
+        from fontTools.ttLib import TTFont
+        font = TTFont(FONT_FILE, lazy=True)
+        cmap, hmtx, upem = font.getBestCmap(), font["hmtx"], font["head"].unitsPerEm
+        _advances = (cmap, hmtx, upem)
+    cmap, hmtx, upem = _advances
+    glyph = cmap.get(ord(ch))
+    return hmtx[glyph][0] / upem if glyph else 0.6
+
+
+def box_overflow(t):
+    """Why a text's letters leave its box, or None: the game breaks lines at spaces only past
+    the box's width, so a word wider than the box runs out of its sides and more lines than
+    the box is tall spill over it (measured with the font's advances, a little slack for the
+    letters' overhang)."""
+    em = t["fontPx"] * EM_SHARE
+    width, height = t["rect"][2], t["rect"][3]
+    slack = 0.1 * t["fontPx"] + 2
+    lines = 0
+    for line in t["text"].split("\n"):
+        words = line.split(" ")
+        space = advance_em(" ") * em
+        sizes = [sum(advance_em(c) for c in w) * em for w in words]
+        widest = max(sizes, default=0)
+        if widest > width + slack:
+            return f"runs out of its box ({widest:.0f} px wide, the box {width:.0f})"
+        lines += 1
+        run = 0.0
+        for i, size in enumerate(sizes):
+            grown = size if i == 0 or run == 0 else run + space + size
+            if grown > width + slack and run > 0:
+                lines += 1
+                run = size
+            else:
+                run = grown
+    if lines * t["fontPx"] > height + slack:
+        return f"overflows its box ({lines} lines, the box {height / t['fontPx']:.1f} tall)"
+    return None
+
+
 def control_box(c, h):
     x, y, rw, rh = c["rect"]
     return (x, h - (y + rh), x + rw, h - y)
@@ -221,13 +271,9 @@ def measure(img, layout, size):
                 findings.append(f"{label} lies on the control {c['name']}")
         if r["ink"][0] < 0 or r["ink"][1] < 0 or r["ink"][2] > w or r["ink"][3] > h:
             findings.append(f"{label} runs off the screen")
-        # Its letters stay in its box (a text too long for it wraps onto more lines, or runs
-        # out of its sides): a little slack for the letters' overhang.
-        bx = control_box(t, h)
-        slack = 0.25 * t["fontPx"] + 2
-        if r["ink"][0] < bx[0] - slack or r["ink"][2] > bx[2] + slack or \
-                r["ink"][1] < bx[1] - slack or r["ink"][3] > bx[3] + slack:
-            findings.append(f"{label} overflows its box")
+        overflow = box_overflow(t)
+        if overflow:
+            findings.append(f"{label} {overflow}")
     for i, a in enumerate(checked):
         for b in checked[i + 1:]:
             if intersects(a["ink"], b["ink"], 1):
