@@ -131,7 +131,7 @@ eng::Template SettingsPopupTemplate(bool wide) {
     if (wide) {
       LanguageRow(&root, {-290, -65}, {290, -65}, 500);
     } else {
-      LanguageRow(&root, {0, -45}, {0, -130}, 540);
+      LanguageRow(&root, {0, -45}, {0, -130}, 480);
     }
     const eng::Vec3 privacy = wide ? eng::Vec3{-170, -200, 0} : eng::Vec3{0, -250, 0};
     const eng::Vec3 close = wide ? eng::Vec3{260, -200, 0} : eng::Vec3{0, -385, 0};
