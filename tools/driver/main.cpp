@@ -15,7 +15,8 @@ namespace {
 int Usage(const char* why) {
   std::fprintf(
       stderr,
-      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE] [--script FILE]\n",
+      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE]"
+      " [--script FILE]\n",
       why);
   return 2;
 }
