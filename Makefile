@@ -78,9 +78,13 @@ bench: build-release web
 
 # Both scenes played in a window at five sizes, each state's screenshot measured for text
 # contrast, caption size and texts on controls.
+# In English, every catalogue and the made-up long language (LEGIBILITY_LANGUAGES=en: English
+# alone).
+LEGIBILITY_LANGUAGES ?= all
 legibility: build-release
 	@/usr/bin/python3 bench/legibility/legibility.py --self-test
-	/usr/bin/python3 bench/legibility/legibility.py --build build/release
+	/usr/bin/python3 bench/legibility/legibility.py --build build/release \
+		--languages $(LEGIBILITY_LANGUAGES)
 
 layers: deps
 	@python3 scripts/check-layers.py --self-test

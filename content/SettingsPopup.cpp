@@ -29,7 +29,7 @@ using eng::Vec2;
 namespace {
 
 // One column on tall views; on short wide ones the switches stand in two columns.
-constexpr Vec2 kPanel{600, 960};
+constexpr Vec2 kPanel{600, 1040};
 constexpr Vec2 kWidePanel{1160, 640};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
@@ -71,16 +71,17 @@ std::string LanguageName() {
   return std::string(eng::tr::Language());
 }
 
-// The language row: its caption and a button with the language's name that moves on to the
-// next language. The texts on screen follow at once (ChangeLanguage), this popup's too.
-void LanguageRow(GameObject* pop, Vec2 at) {
-  kit::TextObject("LANGUAGE Caption", pop, {at.x - 105, at.y, 0}, TR_NOOP("LANGUAGE"), 44,
-                  kit::kPanelText, {270, 60}, eng::TextAlign::Left);
+// The language row: its caption and a button with the language's name (in itself) that
+// moves on to the next language; the texts on screen follow at once (ChangeLanguage), this
+// popup's too. The button is wide enough for the longest name at a caption's size.
+void LanguageRow(GameObject* pop, Vec2 caption, Vec2 at, float width) {
+  kit::TextObject("LANGUAGE Caption", pop, {caption.x, caption.y, 0}, TR_NOOP("LANGUAGE"), 44,
+                  kit::kPanelText, {width, 60});
   eng::Button* button =
-      kit::MakeButton("LanguageButton", pop, {at.x + 150, at.y, 0}, art::ButtonStyle::Blue,
-                      {250, 84}, "", "OnLanguageButton", {});
-  kit::OutlinedText("Caption", button->gameObject(), {0, 4, 0}, LanguageName(), 30, kit::kWhite,
-                    art::ButtonInk(art::ButtonStyle::Blue), {225, 50});
+      kit::MakeButton("LanguageButton", pop, {at.x, at.y, 0}, art::ButtonStyle::Blue, {width, 88},
+                      "", "OnLanguageButton", {});
+  kit::OutlinedText("Caption", button->gameObject(), {0, 4, 0}, LanguageName(), 40, kit::kWhite,
+                    art::ButtonInk(art::ButtonStyle::Blue), {width * 0.92f, 56});
   const eng::Handle<eng::Button> self(button);
   button->onClick = [self] {
     const auto languages = Languages();
@@ -115,7 +116,7 @@ eng::Template SettingsPopupTemplate(bool wide) {
     const eng::Handle<SettingPop> owner(pop);
     // Where the n-th switch stands: down one column, or two to a row.
     const auto at = [wide](int n) -> Vec2 {
-      if (!wide) return {0, 310.0f - 100.0f * static_cast<float>(n)};
+      if (!wide) return {0, 350.0f - 100.0f * static_cast<float>(n)};
       const int row = n / 2;
       return {n % 2 == 0 ? -290.0f : 290.0f, 140.0f - 100.0f * static_cast<float>(row)};
     };
@@ -127,9 +128,13 @@ eng::Template SettingsPopupTemplate(bool wide) {
               &SettingPop::OnSymbolsToggle, owner);
     SwitchRow(&root, TR_NOOP("HINT"), "Hint checkbox", "OnHintToggle", at(3),
               &SettingPop::OnHintToggle, owner);
-    LanguageRow(&root, at(4));
-    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -225, 0} : eng::Vec3{0, -225, 0};
-    const eng::Vec3 close = wide ? eng::Vec3{260, -225, 0} : eng::Vec3{0, -360, 0};
+    if (wide) {
+      LanguageRow(&root, {-290, -65}, {290, -65}, 500);
+    } else {
+      LanguageRow(&root, {0, -45}, {0, -130}, 540);
+    }
+    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -200, 0} : eng::Vec3{0, -250, 0};
+    const eng::Vec3 close = wide ? eng::Vec3{260, -200, 0} : eng::Vec3{0, -385, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
                     TR_NOOP("PRIVACY CHOICES"), "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();

@@ -112,7 +112,7 @@ void BuildTitleScene() {
     fit->modes.emplace_back(b);
   }
   picker->modeText =
-      kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 60});
+      kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 90});
   fit->modeText = picker->modeText->gameObject();
 
   fit->play = kit::MakeButton("PlayButton", canvas, {0, 0, 0}, art::ButtonStyle::Green, kPlaySize,

@@ -1,9 +1,5 @@
 #include "play/GameModes.h"
 
-#include <string>
-
-#include "engine/text/Translation.h"
-
 std::string ModeOptionList(bool prose) {
   std::string out;
   for (size_t i = 0; i < kGameModes.size(); ++i) {
@@ -14,7 +10,12 @@ std::string ModeOptionList(bool prose) {
 }
 
 std::string BannerLineText(std::string_view line, int stage, int number) {
-  if (line.empty()) return {};
-  return eng::tr::Format(eng::Tr(line),
-                         {{"stage", std::to_string(stage)}, {"number", std::to_string(number)}});
+  std::string out(line);
+  const auto fill = [&out](std::string_view key, int value) {
+    const size_t at = out.find(key);
+    if (at != std::string::npos) out.replace(at, key.size(), std::to_string(value));
+  };
+  fill("{stage}", stage);
+  fill("{number}", number);
+  return out;
 }

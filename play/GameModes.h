@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "BuildConfig.h"
-#include "engine/text/Translation.h"
+#include "engine/text/Marks.h"
 #include "play/GameMode.h"
 
 // What the HUD's mode number counts.
@@ -150,5 +150,5 @@ constexpr std::optional<GameMode> ModeFromOption(std::string_view option) {
 }
 // "classic|timed|move|onestage" (separator "|"), or "classic, timed, move or onestage".
 std::string ModeOptionList(bool prose);
-// A banner line in the player's language with its placeholders filled in.
+// A banner line (as the player's language words it) with its placeholders filled in.
 std::string BannerLineText(std::string_view line, int stage, int number);

@@ -170,7 +170,7 @@ namespace eng {
 
 std::string_view Tr(std::string_view id) {
   const tr::Catalogue* c = tr::Current();
-  if (!c) return id;
+  if (!c || id.empty()) return id;
   const tr::Message* end = c->messages + c->count;
   const tr::Message* at = std::lower_bound(
       c->messages, end, id, [](const tr::Message& m, std::string_view k) { return m.id < k; });

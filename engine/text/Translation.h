@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/text/Marks.h"
+
 // The player's language: catalogues of translated messages, the choice of one, and the
 // formatting that differs between languages (numbers, placeholders). English is the source
 // language: a message's id is its English text, so English needs no catalogue and a message
@@ -75,9 +77,3 @@ std::string_view Tr(std::string_view id);
 // The same for a message with a context.
 std::string_view TrCtx(std::string_view context, std::string_view id);
 }  // namespace eng
-
-// Marks a message for the catalogues where it is written down but looked up later (a table,
-// a default value): the extraction finds it, the program uses it unchanged.
-#define TR_NOOP(text) (text)
-// The same with a context; the text alone is used.
-#define TR_NOOP_CTX(context, text) (text)
