@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "content/Art.h"
 #include "content/PlaySceneParts.h"
@@ -6,6 +8,7 @@
 #include "content/SettingsPopup.h"
 #include "content/TitleArt.h"
 #include "engine/text/Translation.h"
+#include "engine/ui/Text.h"
 #include "frontend/PopupManager.h"
 
 namespace content {
@@ -74,6 +77,22 @@ GameObject* BuildPausePopup(GameObject* canvas, eng::Handle<Main> main) {
   button->onClick = [canvasRef = eng::Handle<GameObject>(canvas)] {
     PresentSettings(canvasRef.get());
   };
+  // A title longer than English's keeps left of the gear, a little smaller if it must (not
+  // under 40 units: a caption's size on a phone).
+  if (kit::LongerBy(TR_NOOP("PAUSED"), 50) > 0) {
+    GameObject* titleGo = pop->Find("Title");
+    if (eng::Text* title = titleGo ? titleGo->GetComponent<eng::Text>() : nullptr) {
+      constexpr float kLeft = -230, kRight = 126;
+      const std::string_view shown = title->text;
+      const auto letters = static_cast<float>(std::count_if(shown.begin(), shown.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
+      const float fits = (kRight - kLeft) / (letters * kit::kCapitalAdvance * 1.1f);
+      title->fontSize = std::clamp(fits, 40.0f, title->fontSize);
+      title->size.x = kRight - kLeft;
+      titleGo->localPosition.x = (kLeft + kRight) / 2;
+    }
+  }
   return pop;
 }
 

@@ -36,8 +36,10 @@ constexpr Vec2 kWidePanel{1160, 640};
 // the right, apart so that the caption never runs into the switch.
 void SwitchRow(GameObject* pop, const char* caption, const char* name, const char* handlerName,
                Vec2 at, void (SettingPop::*handler)(), eng::Handle<SettingPop> owner) {
-  kit::TextObject(std::string(caption) + " Caption", pop, {at.x - 90, at.y, 0}, caption, 44,
-                  kit::kPanelText, {300, 60}, eng::TextAlign::Left);
+  // A caption longer than English's may take the room before the switch (40 units).
+  const float more = std::min(40.0f, kit::LongerBy(caption, 44));
+  kit::TextObject(std::string(caption) + " Caption", pop, {at.x - 90 + more / 2, at.y, 0}, caption,
+                  44, kit::kPanelText, {300 + more, 60}, eng::TextAlign::Left);
   GameObject* go = kit::Make(name, pop, {at.x + 180, at.y, 0});
   auto* toggle = go->AddComponent<eng::Toggle>();
   toggle->handler = handlerName;
@@ -131,7 +133,7 @@ eng::Template SettingsPopupTemplate(bool wide) {
     if (wide) {
       LanguageRow(&root, {-290, -65}, {290, -65}, 500);
     } else {
-      LanguageRow(&root, {0, -45}, {0, -130}, 540);
+      LanguageRow(&root, {0, -45}, {0, -130}, 480);
     }
     const eng::Vec3 privacy = wide ? eng::Vec3{-170, -200, 0} : eng::Vec3{0, -250, 0};
     const eng::Vec3 close = wide ? eng::Vec3{260, -200, 0} : eng::Vec3{0, -385, 0};

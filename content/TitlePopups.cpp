@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "content/Art.h"
@@ -37,17 +38,29 @@ std::function<void()> Call(eng::Handle<TitleMain> main, F handler) {
   };
 }
 
+// A pair of buttons side by side: each 250 wide, wider (up to 290, still inside the panel)
+// when a caption is longer in the language in use than in English.
+struct Pair {
+  float x, width;
+};
+Pair ButtonPair(const char* left, const char* right) {
+  const float more =
+      std::min(40.0f, std::max(kit::LongerBy(left, 41.6f), kit::LongerBy(right, 41.6f)));
+  return {135 + more / 2, 250 + more};
+}
+
 }  // namespace
 
 TitlePopup BuildQuitPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
   TitlePopup p = Panel("gameQuitPop", canvas, {600, 420}, TR_NOOP("QUIT GAME?"));
   kit::TextObject("Message", p.panel, {0, 40, 0}, TR_NOOP("Do you want to stop playing?"), 40,
                   kit::kPanelText, {540, 110});
-  kit::MakeButton("QuitConfirmButton", p.panel, {-135, -120, 0}, art::ButtonStyle::Red, {250, 104},
-                  TR_NOOP("QUIT"), "OnQuitConfirmButton",
+  const Pair at = ButtonPair(TR_NOOP("QUIT"), TR_NOOP("CANCEL"));
+  kit::MakeButton("QuitConfirmButton", p.panel, {-at.x, -120, 0}, art::ButtonStyle::Red,
+                  {at.width, 104}, TR_NOOP("QUIT"), "OnQuitConfirmButton",
                   Call(main, &TitleMain::OnQuitConfirmButton));
-  kit::MakeButton("QuitCancelButton", p.panel, {135, -120, 0}, art::ButtonStyle::Grey, {250, 104},
-                  TR_NOOP("CANCEL"), "OnQuitCancelButton",
+  kit::MakeButton("QuitCancelButton", p.panel, {at.x, -120, 0}, art::ButtonStyle::Grey,
+                  {at.width, 104}, TR_NOOP("CANCEL"), "OnQuitCancelButton",
                   Call(main, &TitleMain::OnQuitCancelButton));
   return p;
 }
@@ -57,10 +70,11 @@ TitlePopup BuildContinuePopup(GameObject* canvas, eng::Handle<TitleMain> main) {
   kit::TextObject("Message", p.panel, {0, 95, 0}, TR_NOOP("Go on from stage"), 40, kit::kPanelText,
                   {540, 56});
   kit::TextObject("Stage Lb", p.panel, {0, 5, 0}, "1", 96, kit::kPanelTitle, {400, 110});
-  kit::MakeButton("YesButton", p.panel, {-135, -150, 0}, art::ButtonStyle::Green, {250, 104},
+  const Pair at = ButtonPair(TR_NOOP("YES"), TR_NOOP("NEW RUN"));
+  kit::MakeButton("YesButton", p.panel, {-at.x, -150, 0}, art::ButtonStyle::Green, {at.width, 104},
                   TR_NOOP("YES"), "OnYesOfContinueStage",
                   Call(main, &TitleMain::OnYesOfContinueStage));
-  kit::MakeButton("NoButton", p.panel, {135, -150, 0}, art::ButtonStyle::Grey, {250, 104},
+  kit::MakeButton("NoButton", p.panel, {at.x, -150, 0}, art::ButtonStyle::Grey, {at.width, 104},
                   TR_NOOP("NEW RUN"), "OnNoOfContinueStage",
                   Call(main, &TitleMain::OnNoOfContinueStage));
   return p;

@@ -20,7 +20,7 @@ size, says the texts and controls are (its `layout` command):
             its box (measured with the font's advances: no word wider than the box, no more
             lines than the box is tall)
 
---languages runs it all in each language (the game's environment and the driver's `language`):
+--languages runs it all in each language (the game's environment, the driver's --language):
 "all" is English, every catalogue of po/ and the made-up "pseudo" language (every text longer,
 with accents), the usual check for texts that do not fit; the default is English.
 
@@ -284,9 +284,9 @@ def measure(img, layout, size):
 # ---- Driving the window and the driver through the same states ----
 
 class Driver:
-    def __init__(self, exe, seed):
-        self.p = subprocess.Popen([exe, "--seed", str(seed)], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True)
+    def __init__(self, exe, seed, language="en"):
+        self.p = subprocess.Popen([exe, "--seed", str(seed), "--language", language],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def __call__(self, line):
         self.p.stdin.write(line + "\n")
@@ -391,12 +391,12 @@ def play_through(build, size, out, keep, language="en"):
         # platform's, not the game's scenes).
         with open(os.path.join(data, "consent.txt"), "w") as f:
             f.write("accepted\n")
-        d = Driver(driver_exe, seed)
+        # The driver in the window's language from the start, so that what a language lays
+        # out differently (wider buttons for longer words) is where the window has it.
+        d = Driver(driver_exe, seed, language)
         d(f"screen {size[0]} {size[1]}")
         for line in SAVED_RUN:
             d(line)
-        if language != "en":
-            d(f"language {language}")
         proc = subprocess.Popen([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}",
                                  "--seed", str(seed)], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, env=language_env(language))

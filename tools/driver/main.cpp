@@ -15,7 +15,7 @@ namespace {
 int Usage(const char* why) {
   std::fprintf(
       stderr,
-      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE]\n",
+      "blockpop-driver: %s\nusage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE] [--script FILE]\n",
       why);
   return 2;
 }
@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
       auto seed = driver::Driver::ParseInt(argv[++i], 0, 0x7FFFFFFFFFFFFFFFLL);
       if (!seed) return Usage("--seed takes a whole number >= 0");
       options.seed = static_cast<uint64_t>(*seed);
+    } else if (arg == "--language" && hasValue) {
+      // The language from the start, as a player's environment gives it (not stored).
+      options.language = argv[++i];
     } else if (arg == "--script" && hasValue) {
       script = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
