@@ -477,7 +477,7 @@ def self_test():
         return img
 
     def text(color):
-        return {"name": "t", "text": "IIIIIII", "rect": [35, 18, 90, 24], "fontPx": 30,
+        return {"name": "t", "text": "IIIIIII", "rect": [35, 13, 90, 34], "fontPx": 30,
                 "color": list(color) + [255], "align": "center", "copy": False,
                 "control": None, "group": "scene"}
 
@@ -500,6 +500,14 @@ def self_test():
                                                  "group": "scene"}]}
     if not any("lies on the control" in f for f in measure(img, over, (160, 60))[2]):
         failed.append("a text on a control went unseen")
+    # A word wider than its box, and more lines than its box holds, are found; what fits is not.
+    fits = {"text": "IIIIIII", "rect": [0, 0, 90, 34], "fontPx": 30}
+    if box_overflow(fits):
+        failed.append(f"a text that fits was flagged: {box_overflow(fits)}")
+    if not box_overflow(dict(fits, text="I" * 40)):
+        failed.append("a word wider than its box went unseen")
+    if not box_overflow(dict(fits, text="III III III III III III III")):
+        failed.append("a text wrapping past its box's height went unseen")
     for f in failed:
         print("self-test:", f)
     print("legibility: self-test " + ("failed" if failed else "passed"))
