@@ -23,7 +23,8 @@ STEP = @bash scripts/step.sh $@ --
 .PHONY: deps play test build-release build-debug build-tsan tsan tsan-tests bench format-check tidy \
 	demo layers fuzz soak soak-sanitizers web web-deps test-web bench-web legibility \
 	test-release test-debug legibility-self-test build-play test-steps \
-	install uninstall package test-package
+	install uninstall package test-package \
+	po check-po
 
 deps:
 	$(STEP) bash scripts/install-deps.sh
@@ -68,7 +69,7 @@ demo: build-play
 # Every step once, in this order (make runs a prerequisite once however many targets name
 # it): the quick checks first, then each build followed by what runs on it. The step times
 # are printed at the end, failed or not.
-TEST_STEPS := layers format-check legibility-self-test build-release test-release build-debug \
+TEST_STEPS := layers format-check check-po legibility-self-test build-release test-release build-debug \
 	test-debug web test-web tsan-tests soak soak-sanitizers tidy fuzz test-package
 test:
 	@rm -f build/steps.log
@@ -109,9 +110,13 @@ bench: build-release web
 
 # Both scenes played in a window at five sizes, each state's screenshot measured for text
 # contrast, caption size and texts on controls.
+# In English, every catalogue and the made-up long language (LEGIBILITY_LANGUAGES=en: English
+# alone).
+LEGIBILITY_LANGUAGES ?= all
 legibility: build-release
 	@/usr/bin/python3 bench/legibility/legibility.py --self-test
-	/usr/bin/python3 bench/legibility/legibility.py --build build/release
+	/usr/bin/python3 bench/legibility/legibility.py --build build/release \
+		--languages $(LEGIBILITY_LANGUAGES)
 
 layers: deps
 	$(STEP) python3 scripts/check-layers.py --self-test
@@ -147,6 +152,14 @@ soak-sanitizers: build-debug
 	$(STEP) cmake --build --preset tsan -j $(JOBS) --target blockpop-soak
 	$(STEP) bash scripts/soak-sanitizers.sh $(if $(SOAK_SANITIZER_SPLIT),--split) \
 		$(SOAK_SANITIZER_ARGS)
+
+# The translation template from the sources, merged into every catalogue (po/).
+po: deps
+	bash scripts/update-po.sh
+
+# Every catalogue complete and valid, the template up to date (also in `make test`).
+check-po: deps
+	$(STEP) bash scripts/check-po.sh
 
 format-check:
 	$(STEP) bash scripts/format.sh --check

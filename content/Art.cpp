@@ -9,6 +9,7 @@
 
 #include "content/Paint.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Translation.h"
 
 namespace content {
 namespace art {
@@ -157,7 +158,7 @@ FittedText FitWord(const StrokeText& strokes, float w, float h) {
   return FittedText(strokes, {w * 0.5f, h * 0.47f}, w - 2 * outer, h - 2.4f * outer);
 }
 
-void DrawWord(Paint& p, const char* text, WordStyle style, float weight = kWordWeight) {
+void DrawWord(Paint& p, std::string_view text, WordStyle style, float weight = kWordWeight) {
   const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
   const StrokeText strokes(text, weight);
   const FittedText fitted = FitWord(strokes, w, h);
@@ -186,11 +187,15 @@ constexpr WordStyle kPraiseStyle[4] = {
     {Hex(0xFFB8F0), Hex(0xD070F0), Hex(0x3A0E50)},  // Awesome
     {Hex(0xFFE45C), Hex(0xFF7A50), Hex(0x5A1008)},  // Unbelievable
 };
-constexpr const char* kPraiseText[4] = {"GOOD", "EXCELLENT", "AWESOME", "UNBELIEVABLE"};
+// The picture words are messages of the context "picture": drawn in capitals, fitted to
+// their banner, painted again when the language changes (RepaintWords).
+constexpr const char* kPraiseText[4] = {
+    TR_NOOP_CTX("picture", "GOOD"), TR_NOOP_CTX("picture", "EXCELLENT"),
+    TR_NOOP_CTX("picture", "AWESOME"), TR_NOOP_CTX("picture", "UNBELIEVABLE")};
 
 template <int Level>
 void DrawPraise(Paint& p) {
-  DrawWord(p, kPraiseText[Level], kPraiseStyle[Level]);
+  DrawWord(p, eng::TrCtx("picture", kPraiseText[Level]), kPraiseStyle[Level]);
 }
 constexpr std::array<DrawFn, 4> kPraiseDraw = {DrawPraise<0>, DrawPraise<1>, DrawPraise<2>,
                                                DrawPraise<3>};
@@ -201,11 +206,13 @@ constexpr WordStyle kResultStyle[4] = {
     {Hex(0xD7B8FF), Hex(0x9A7CF0), Hex(0x1A0A50)},  // No more moves
     {Hex(0xFFD08A), Hex(0xF7843A), Hex(0x3A1500)},  // Time over
 };
-constexpr const char* kResultText[4] = {"CLEAR!", "FAILED", "NO MORE MOVES", "TIME OVER"};
+constexpr const char* kResultText[4] = {
+    TR_NOOP_CTX("picture", "CLEAR!"), TR_NOOP_CTX("picture", "FAILED"),
+    TR_NOOP_CTX("picture", "NO MORE MOVES"), TR_NOOP_CTX("picture", "TIME OVER")};
 
 template <int Kind>
 void DrawResult(Paint& p) {
-  DrawWord(p, kResultText[Kind], kResultStyle[Kind]);
+  DrawWord(p, eng::TrCtx("picture", kResultText[Kind]), kResultStyle[Kind]);
 }
 constexpr std::array<DrawFn, 4> kResultDraw = {DrawResult<0>, DrawResult<1>, DrawResult<2>,
                                                DrawResult<3>};
@@ -627,6 +634,12 @@ const eng::Sprite* ResultPicture(Result result) {
   return All().result[std::clamp(static_cast<int>(result), 0, 3)];
 }
 const eng::Sprite* StageClearBadge() { return All().badge; }
+void RepaintWords() {
+  const Sprites& all = All();
+  for (const eng::Sprite* s : all.praise) s->Repaint();
+  for (const eng::Sprite* s : all.result) s->Repaint();
+  all.badge->Repaint();
+}
 const eng::Sprite* ModeIcon(int number) {
   for (const auto& [n, sprite] : All().mode) {
     if (n == number) return sprite;

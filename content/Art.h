@@ -56,6 +56,9 @@ const PictureWords* WordsOf(const eng::Sprite* sprite);
 enum class Result { Clear, Failed, NoMoreMoves, TimeOver };
 const eng::Sprite* ResultPicture(Result result);
 const eng::Sprite* StageClearBadge();
+// The pictures that show words (the praise, the results, the stage-clear ribbon) are painted
+// in the language in use: after a change of language they are painted again on next use.
+void RepaintWords();
 // A mode's icon by the picture number its row of the mode table gives (play/GameModes.h:
 // 2 Timed, 3 Move, 4 OneStage); null for a number without a picture (Classic's is the title
 // art's target).

@@ -40,6 +40,9 @@ struct GameOptions {
   // them ("de_DE.UTF-8", "fr:en", "pt-BR,pt"); a choice stored in the settings comes first.
   // Empty: English.
   std::string languages;
+  // A language asked for outright (the page's ?lang=): when an installed catalogue matches,
+  // it wins over the stored choice and `languages`, and is not stored.
+  std::string language;
 };
 
 // The plain store's key of the language chosen in the settings ("de"; absent: the
@@ -50,6 +53,12 @@ void InstallCatalogues();
 // Chooses the language: the one stored in the settings when the game has it, else the best
 // match of `languages`; English when neither matches.
 void ChooseLanguage(std::string_view languages);
+// The player's choice in the settings (or a test's): the game shows `code` ("de"; "en") from
+// now on, keeps it in the plain store under kLanguageKey and paints the word pictures again.
+// False, with no change, for a code no catalogue has.
+bool ChangeLanguage(std::string_view code);
+// Called after every change of the language in use (the page sets its own language from it).
+void OnLanguageChanged(std::function<void()> listener);
 
 // Everything a freshly started process does before its first frame: the stores, the audio
 // buses and groups with their stored volumes, the scenes; then the first scene is loaded.

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "content/Art.h"
 #include "content/MuteToggleLook.h"
 #include "content/PlaySceneParts.h"
 #include "content/SceneKit.h"
 #include "content/TitleArt.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Image.h"
 #include "frontend/ModeImage.h"
 #include "play/GameModes.h"
@@ -40,11 +43,14 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
                      art::ButtonInk(art::ButtonStyle::Round));
   }
 
+  // A longer caption than English's keeps its start and pushes the number right, into the
+  // room before the sound switch (60 units at most).
+  const float stageMore = std::min(60.0f, kit::LongerBy(TR_NOOP("STAGE"), 36));
   h.stageGo = kit::Make("stageGo", h.root, At(kBandSlots.stage));
-  kit::ShadowedText("Stage Caption", h.stageGo, {-60, 0, 0}, "STAGE", 36, kCaption, {150, 50},
-                    eng::TextAlign::Right);
-  h.stage = kit::ShadowedText("stageText", h.stageGo, {95, 0, 0}, "1", 48, kWhite, {130, 60},
-                              eng::TextAlign::Left);
+  kit::ShadowedText("Stage Caption", h.stageGo, {-60 + stageMore / 2, 0, 0}, TR_NOOP("STAGE"), 36,
+                    kCaption, {150 + stageMore, 50}, eng::TextAlign::Right);
+  h.stage = kit::ShadowedText("stageText", h.stageGo, {95 + stageMore, 0, 0}, "1", 48, kWhite,
+                              {130, 60}, eng::TextAlign::Left);
 
   // The sound switch: a speaker, crossed out while the switch (a mute switch) is on.
   GameObject* toggleGo = kit::Make("soundToggle", h.root, At(kBandSlots.sound));
@@ -67,11 +73,13 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   h.modeGo = kit::Make("modeGo", h.root, At(kBandSlots.mode));
   // The caption ends just left of the centre and the number starts just right of it, so
   // that a longer number grows away from its caption.
-  kit::ShadowedText("Mode Caption", h.modeGo, {-95, 0, 0}, std::string(mode.caption), 36, kCaption,
-                    {150, 50}, eng::TextAlign::Right);
+  // A longer caption than English's grows to the left, and the icon moves with its start.
+  const float modeMore = kit::LongerBy(mode.caption, 36);
+  kit::ShadowedText("Mode Caption", h.modeGo, {-95 - modeMore / 2, 0, 0}, std::string(mode.caption),
+                    36, kCaption, {150 + modeMore, 50}, eng::TextAlign::Right);
   // The scene's own picture is One Stage's; the controller's set-up shows the mode's.
   eng::Image* iconImage =
-      kit::ImageObject("modeImage", h.modeGo, {-203, 0, 0},
+      kit::ImageObject("modeImage", h.modeGo, {-203 - modeMore, 0, 0},
                        art::ModeIcon(ModeInfo(GameMode::OneStage).icon), {64, 64});
   h.modeImage = iconImage->gameObject()->AddComponent<ModeImage>();
   for (const GameModeInfo& m : kGameModes) {
@@ -83,11 +91,12 @@ Hud BuildHud(GameObject* canvas, const PlayLayout& layout, eng::Handle<Main> mai
   // Bottom row: the score in the middle, the best on the right; the left corner is where the
   // stage-clear badge comes to rest.
   h.scoreGo = kit::Make("scoreGo", h.root, At(kBandSlots.score));
-  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, "SCORE", 36, kCaption, {240, 50});
+  kit::ShadowedText("Score Caption", h.scoreGo, {0, 40, 0}, TR_NOOP("SCORE"), 36, kCaption,
+                    {240, 50});
   h.score = kit::ShadowedText("scoreText", h.scoreGo, {0, -14, 0}, "0", 64, kWhite, {240, 76});
 
   h.bestGo = kit::Make("bestGo", h.root, At(kBandSlots.best));
-  kit::ShadowedText("Best Caption", h.bestGo, {0, 40, 0}, "BEST", 36, kCaption, {180, 50});
+  kit::ShadowedText("Best Caption", h.bestGo, {0, 40, 0}, TR_NOOP("BEST"), 36, kCaption, {180, 50});
   h.best = kit::ShadowedText("bestText", h.bestGo, {0, -10, 0}, "0", 48, kWhite, {180, 60});
   return h;
 }

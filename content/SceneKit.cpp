@@ -1,5 +1,6 @@
 #include "content/SceneKit.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -44,6 +45,7 @@ eng::Text* AddText(GameObject* go, const std::string& text, float fontSize, Colo
                    eng::TextAlign align) {
   auto* t = go->AddComponent<eng::Text>();
   t->text = std::string(eng::Tr(text));
+  if (eng::tr::IsMessage(text)) t->message = text;
   t->fontSize = fontSize;
   t->color = color;
   t->size = box;
@@ -74,6 +76,7 @@ eng::Text* OutlineUnder(GameObject* go, eng::Text* label, std::optional<Color> o
   const auto copy = [&](const char* name, Vec3 at, Color color, float opacity) {
     GameObject* c = Make(name, go, at);
     eng::Text* t = AddText(c, label->text, label->fontSize, color, label->size, label->alignment);
+    t->message.clear();  // the label's text comes over through the link
     t->sortingOrder = -1;
     link->copies.push_back({t, opacity});
   };
@@ -139,8 +142,10 @@ eng::Button* MakeButton(const std::string& name, GameObject* parent, Vec3 local,
   b->onClick = std::move(onClick);
   b->interactable = static_cast<bool>(b->onClick);
   if (!caption.empty()) {
+    // Room for two lines (a caption in a longer language may take them): one line sits in
+    // the middle as before.
     OutlinedText("Caption", go, {0, size.y * 0.05f, 0}, caption, size.y * 0.40f, kWhite,
-                 art::ButtonInk(style), {size.x * 0.9f, size.y * 0.6f});
+                 art::ButtonInk(style), {size.x * 0.9f, size.y * 0.85f});
   }
   return b;
 }
@@ -160,6 +165,16 @@ GameObject* Popup(const std::string& name, GameObject* parent, Vec2 size,
   AddText(Make("Title", pop, {0, size.y * 0.5f - 70, 0}), title, 50, kPanelTitle, {size.x, 64});
   pop->SetActive(false);
   return pop;
+}
+
+float LongerBy(std::string_view english, float fontSize) {
+  const auto letters = [](std::string_view s) {
+    // Code points: every byte that does not continue a UTF-8 sequence.
+    return static_cast<float>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  };
+  const float more = letters(eng::Tr(english)) - letters(english);
+  return more > 0 ? more * kCapitalAdvance * fontSize : 0;
 }
 
 PopupOverlay MakePopupOverlay(GameObject* parent, const std::string& catcherHandler,

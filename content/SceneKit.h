@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "content/Art.h"
 #include "engine/core/Math.h"
@@ -29,6 +30,9 @@ inline const eng::Color kPanelTitle = eng::Color::FromBytes(140, 48, 14);
 // popups show small on wide screens, have a wider one.
 inline constexpr float kOutlineWidth = 0.14f;
 inline constexpr float kCaptionOutlineWidth = 0.2f;
+// The mean advance of a capital of the game's bold font, in font sizes (a text's size is its
+// line height): for room made by the count of letters.
+inline constexpr float kCapitalAdvance = 0.62f;
 // The translucent band behind the stage intro and the bonus.
 inline const eng::Color kBand{0.07f, 0.08f, 0.24f, 0.62f};
 
@@ -44,6 +48,11 @@ eng::SpriteRenderer* SpriteObject(const std::string& name, eng::GameObject* pare
 // literal written at a call is a message of the catalogues (scripts/update-po.sh knows these
 // functions and the place of their text). Numbers and other texts no catalogue has show as
 // they are.
+// How much wider the language in use writes `english` at `fontSize` than English does, by
+// the count of letters (0 when it is no longer): the room a layout makes beside a caption
+// for it, so that English keeps its layout exactly.
+float LongerBy(std::string_view english, float fontSize);
+
 eng::Text* AddText(eng::GameObject* go, const std::string& text, float fontSize, eng::Color color,
                    eng::Vec2 box, eng::TextAlign align = eng::TextAlign::Center);
 eng::Text* TextObject(const std::string& name, eng::GameObject* parent, eng::Vec3 local,

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include "content/Art.h"
 #include "content/SceneKit.h"
 #include "content/TitleSceneParts.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "play/GameModes.h"
@@ -36,35 +38,52 @@ std::function<void()> Call(eng::Handle<TitleMain> main, F handler) {
   };
 }
 
+// A pair of buttons side by side: each 250 wide, wider (up to 290, still inside the panel)
+// when a caption is longer in the language in use than in English.
+struct Pair {
+  float x, width;
+};
+Pair ButtonPair(const char* left, const char* right) {
+  const float more =
+      std::min(40.0f, std::max(kit::LongerBy(left, 41.6f), kit::LongerBy(right, 41.6f)));
+  return {135 + more / 2, 250 + more};
+}
+
 }  // namespace
 
 TitlePopup BuildQuitPopup(GameObject* canvas, eng::Handle<TitleMain> main) {
-  TitlePopup p = Panel("gameQuitPop", canvas, {600, 420}, "QUIT GAME?");
-  kit::TextObject("Message", p.panel, {0, 40, 0}, "Do you want to stop playing?", 40,
+  TitlePopup p = Panel("gameQuitPop", canvas, {600, 420}, TR_NOOP("QUIT GAME?"));
+  kit::TextObject("Message", p.panel, {0, 40, 0}, TR_NOOP("Do you want to stop playing?"), 40,
                   kit::kPanelText, {540, 110});
-  kit::MakeButton("QuitConfirmButton", p.panel, {-135, -120, 0}, art::ButtonStyle::Red, {250, 104},
-                  "QUIT", "OnQuitConfirmButton", Call(main, &TitleMain::OnQuitConfirmButton));
-  kit::MakeButton("QuitCancelButton", p.panel, {135, -120, 0}, art::ButtonStyle::Grey, {250, 104},
-                  "CANCEL", "OnQuitCancelButton", Call(main, &TitleMain::OnQuitCancelButton));
+  const Pair at = ButtonPair(TR_NOOP("QUIT"), TR_NOOP("CANCEL"));
+  kit::MakeButton("QuitConfirmButton", p.panel, {-at.x, -120, 0}, art::ButtonStyle::Red,
+                  {at.width, 104}, TR_NOOP("QUIT"), "OnQuitConfirmButton",
+                  Call(main, &TitleMain::OnQuitConfirmButton));
+  kit::MakeButton("QuitCancelButton", p.panel, {at.x, -120, 0}, art::ButtonStyle::Grey,
+                  {at.width, 104}, TR_NOOP("CANCEL"), "OnQuitCancelButton",
+                  Call(main, &TitleMain::OnQuitCancelButton));
   return p;
 }
 
 TitlePopup BuildContinuePopup(GameObject* canvas, eng::Handle<TitleMain> main) {
-  TitlePopup p = Panel("continuePop", canvas, {600, 500}, "CONTINUE?");
-  kit::TextObject("Message", p.panel, {0, 95, 0}, "Go on from stage", 40, kit::kPanelText,
+  TitlePopup p = Panel("continuePop", canvas, {600, 500}, TR_NOOP("CONTINUE?"));
+  kit::TextObject("Message", p.panel, {0, 95, 0}, TR_NOOP("Go on from stage"), 40, kit::kPanelText,
                   {540, 56});
   kit::TextObject("Stage Lb", p.panel, {0, 5, 0}, "1", 96, kit::kPanelTitle, {400, 110});
-  kit::MakeButton("YesButton", p.panel, {-135, -150, 0}, art::ButtonStyle::Green, {250, 104}, "YES",
-                  "OnYesOfContinueStage", Call(main, &TitleMain::OnYesOfContinueStage));
-  kit::MakeButton("NoButton", p.panel, {135, -150, 0}, art::ButtonStyle::Grey, {250, 104},
-                  "NEW RUN", "OnNoOfContinueStage", Call(main, &TitleMain::OnNoOfContinueStage));
+  const Pair at = ButtonPair(TR_NOOP("YES"), TR_NOOP("NEW RUN"));
+  kit::MakeButton("YesButton", p.panel, {-at.x, -150, 0}, art::ButtonStyle::Green, {at.width, 104},
+                  TR_NOOP("YES"), "OnYesOfContinueStage",
+                  Call(main, &TitleMain::OnYesOfContinueStage));
+  kit::MakeButton("NoButton", p.panel, {at.x, -150, 0}, art::ButtonStyle::Grey, {at.width, 104},
+                  TR_NOOP("NEW RUN"), "OnNoOfContinueStage",
+                  Call(main, &TitleMain::OnNoOfContinueStage));
   return p;
 }
 
 TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
                                std::vector<GameObject*>& cards) {
   // Sized for one column of six; the fitter resizes it for two columns of three.
-  TitlePopup p = Panel("moreGamePop", canvas, {680, 1000}, "MORE GAMES");
+  TitlePopup p = Panel("moreGamePop", canvas, {680, 1000}, TR_NOOP("MORE GAMES"));
   using Handler = void (TitleMain::*)();
   static constexpr Handler kStore[6] = {
       &TitleMain::OnMoreGameButton1, &TitleMain::OnMoreGameButton2, &TitleMain::OnMoreGameButton3,
@@ -90,8 +109,8 @@ TitlePopup BuildMoreGamesPopup(GameObject* canvas, eng::Handle<TitleMain> main,
     }
     cards.push_back(card);
   }
-  kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
-                  "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+  kit::MakeButton("CloseButton", p.panel, {0, -420, 0}, art::ButtonStyle::Grey, {300, 104},
+                  TR_NOOP("CLOSE"), "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
   return p;
 }
 
@@ -100,10 +119,10 @@ TitlePopup BuildStatisticsPopup(GameObject* canvas, eng::Handle<TitleMain> main)
   // the rows, and everything keeps its distance from the panel's top or bottom edge.
   const float rows = static_cast<float>(kGameModes.size());
   const float top = 212 + 37 * rows, bottom = -top;
-  TitlePopup p = Panel("statisticsPop", canvas, {700, 2 * top}, "STATISTICS");
+  TitlePopup p = Panel("statisticsPop", canvas, {700, 2 * top}, TR_NOOP("STATISTICS"));
   p.root->AddComponent<StatisticsPop>();
   constexpr float kColumns[3] = {-30, 120, 260};
-  constexpr const char* kHeads[3] = {"GAMES", "BEST", "AVERAGE"};
+  constexpr const char* kHeads[3] = {TR_NOOP("GAMES"), TR_NOOP("BEST"), TR_NOOP("AVERAGE")};
   for (int c = 0; c < 3; ++c) {
     kit::TextObject(std::string(kHeads[c]) + " Caption", p.panel, {kColumns[c], top - 170, 0},
                     kHeads[c], 30, kit::kPanelTitle, {150, 40});
@@ -123,7 +142,7 @@ TitlePopup BuildStatisticsPopup(GameObject* canvas, eng::Handle<TitleMain> main)
   kit::TextObject("ClassicStage", p.panel, {0, bottom + 180, 0}, "", 36, kit::kPanelTitle,
                   {640, 50});
   kit::MakeButton("CloseButton", p.panel, {0, bottom + 85, 0}, art::ButtonStyle::Grey, {300, 104},
-                  "CLOSE", "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
+                  TR_NOOP("CLOSE"), "OnHiddenButton", Call(main, &TitleMain::OnHiddenButton));
   return p;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
@@ -114,11 +115,11 @@ void BuildTitleScene() {
     fit->modes.emplace_back(b);
   }
   picker->modeText =
-      kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 60});
+      kit::ShadowedText("modeText", canvas, {0, 0, 0}, "", 40, kit::kWhite, {kModeTextWidth, 90});
   fit->modeText = picker->modeText->gameObject();
 
   fit->play = kit::MakeButton("PlayButton", canvas, {0, 0, 0}, art::ButtonStyle::Green, kPlaySize,
-                              "PLAY", "OnPlayButton", Call(main, &TitleMain::OnPlayButton))
+                              TR_NOOP("PLAY"), "OnPlayButton", Call(main, &TitleMain::OnPlayButton))
                   ->gameObject();
 
   // The row of round buttons: leaderboards, achievements, info, sound, settings.
@@ -152,7 +153,7 @@ void BuildTitleScene() {
                              })
                       ->gameObject();
   fit->quit = kit::MakeButton("QuitButton", canvas, {0, 0, 0}, art::ButtonStyle::Grey, kQuitSize,
-                              "QUIT", "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
+                              TR_NOOP("QUIT"), "OnQuitButton", Call(main, &TitleMain::OnQuitButton))
                   ->gameObject();
   // The release, small under QUIT (it moves with it in every layout).
   kit::TextObject("versionText", fit->quit.get(), {0, -92, 0}, "blockpop " BP_VERSION, 30,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "BuildConfig.h"
+#include "engine/text/Marks.h"
 #include "play/GameMode.h"
 
 // What the HUD's mode number counts.
@@ -31,8 +32,8 @@ struct GameModeInfo {
   bool stages;               // a run of stages with rising targets (the stage label shows)
   bool refills;              // popped cells are refilled, so the board never ends
   GameEnd end;
-  // The stage intro's three lines; "{stage}" and "{number}" stand for the stage and the
-  // mode number. A mode whose lines are all empty has no intro; the third line slides in
+  // The stage intro's three lines (messages); "{stage}" and "{number}" stand for the stage
+  // and the mode number. A mode whose lines are all empty has no intro; the third line slides in
   // only when it has text.
   std::array<std::string_view, 3> banner;
   std::string_view bestScoreKey;  // in the protected store
@@ -54,67 +55,67 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
     {GameMode::Classic,
      "classic",
      "Classic",
-     "TARGET",
+     TR_NOOP("TARGET"),
      ModeCounter::Target,
      0,
      true,
      false,
      GameEnd::BoardCleared,
-     {"Stage : {stage}", "Target Score is", "{number}"},
+     {TR_NOOP("Stage : {stage}"), TR_NOOP("Target Score is"), "{number}"},
      "bestScore_classic",
      BP_LEADERBOARD_CLASSIC_ID,
      0,
      "ClassicButton",
-     "CLASSIC",
+     TR_NOOP("CLASSIC"),
      0x1D4FB5,
-     "CLASSIC - meet the stage target",
-     "Classic",
+     TR_NOOP("CLASSIC - meet the stage target"),
+     TR_NOOP("Classic"),
      AfterBoard::NextStageOrRetry,
      true},
     {GameMode::Timed,
      "timed",
      "Timed",
-     "TIME",
+     TR_NOOP("TIME"),
      ModeCounter::Seconds,
      60,
      false,
      true,
      GameEnd::OutOfTime,
-     {"Get Ready", "{number} Seconds Left", ""},
+     {TR_NOOP("Get Ready"), TR_NOOP("{number} Seconds Left"), ""},
      "bestScore_timed",
      BP_LEADERBOARD_TIMED_ID,
      2,
      "TimedButton",
-     "TIMED",
+     TR_NOOP("TIMED"),
      0xB8460F,
-     "TIMED - 60 seconds",
-     "Timed",
+     TR_NOOP("TIMED - 60 seconds"),
+     TR_NOOP("Timed"),
      AfterBoard::Nothing,
      false},
     {GameMode::Move,
      "move",
      "Move",
-     "MOVES",
+     TR_NOOP("MOVES"),
      ModeCounter::Moves,
      40,
      false,
      true,
      GameEnd::OutOfMoves,
-     {"Get Ready", "{number} Moves Left", ""},
+     {TR_NOOP("Get Ready"), TR_NOOP("{number} Moves Left"), ""},
      "bestScore_moves",
      BP_LEADERBOARD_MOVES_ID,
      3,
      "MovesButton",
-     "MOVES",
+     TR_NOOP("MOVES"),
      0x137A6E,
-     "MOVES - 40 moves",
-     "Moves",
+     TR_NOOP("MOVES - 40 moves"),
+     TR_NOOP("Moves"),
      AfterBoard::Nothing,
      false},
     {GameMode::OneStage,
      "onestage",
      "OneStage",
-     "TARGET",
+     TR_NOOP("TARGET"),
      ModeCounter::None,
      0,
      false,
@@ -125,10 +126,10 @@ inline constexpr auto kGameModes = std::to_array<GameModeInfo>({
      BP_LEADERBOARD_1STAGE_ID,
      4,
      "OneStageButton",
-     "1 STAGE",
+     TR_NOOP("1 STAGE"),
      0x5B2DB0,
-     "1 STAGE - play only 1 stage",
-     "One Stage",
+     TR_NOOP("1 STAGE - play only 1 stage"),
+     TR_NOOP("One Stage"),
      AfterBoard::EndGame,
      false},
 });
@@ -149,5 +150,5 @@ constexpr std::optional<GameMode> ModeFromOption(std::string_view option) {
 }
 // "classic|timed|move|onestage" (separator "|"), or "classic, timed, move or onestage".
 std::string ModeOptionList(bool prose);
-// A banner line with its placeholders filled in.
+// A banner line (as the player's language words it) with its placeholders filled in.
 std::string BannerLineText(std::string_view line, int stage, int number);

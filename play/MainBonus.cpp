@@ -4,6 +4,7 @@
 
 #include "engine/core/PlayerAids.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
 
@@ -14,7 +15,9 @@ eng::Text* ChildText(eng::GameObject* panel, const char* name) {
   return go ? go->GetComponentInChildren<eng::Text>(true) : nullptr;
 }
 
-std::string BonusText(int bonusScore) { return "Bonus score : " + std::to_string(bonusScore); }
+std::string BonusText(int bonusScore) {
+  return eng::tr::Format(eng::Tr("Bonus score : {score}"), {{"score", std::to_string(bonusScore)}});
+}
 
 }  // namespace
 
@@ -34,7 +37,8 @@ eng::Routine Main::calculateBonusScore() {
   eng::GameObject* panel = bonusScoreGo.get();
   const eng::Handle<eng::Text> bonusScoreText(ChildText(panel, "Bonus Score"));
   if (eng::Text* remain = ChildText(panel, "Remain Block")) {
-    remain->text = "Remain block is " + std::to_string(remainBlocks.size());
+    remain->text = eng::tr::Format(eng::Tr("Remain block is {count}"),
+                                   {{"count", std::to_string(remainBlocks.size())}});
   }
   SetLabel(bonusScoreText, BonusText(bonusScore));
   if (panel) panel->SetActive(true);

@@ -3,6 +3,7 @@
 #include "engine/core/PlayerAids.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
 #include "play/Main.h"
@@ -144,9 +145,9 @@ eng::Routine Main::routineForLayAllBlocks() {
   const bool banner = !mode.banner[0].empty() || !mode.banner[1].empty();
   if (banner) {
     const int32_t number = ModeNumber();
-    SetLineText(line1, BannerLineText(mode.banner[0], flow_.currentStage(), number));
-    SetLineText(line2, BannerLineText(mode.banner[1], flow_.currentStage(), number));
-    SetLineText(line3, BannerLineText(mode.banner[2], flow_.currentStage(), number));
+    SetLineText(line1, BannerLineText(eng::Tr(mode.banner[0]), flow_.currentStage(), number));
+    SetLineText(line2, BannerLineText(eng::Tr(mode.banner[1]), flow_.currentStage(), number));
+    SetLineText(line3, BannerLineText(eng::Tr(mode.banner[2]), flow_.currentStage(), number));
     PlaceLineOutside(line1);
     PlaceLineOutside(line2);
     PlaceLineOutside(line3);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/text/Translation.h"
 #include "play/Main.h"
 #include "services/AdManager.h"
 #include "services/AlertDialogManager.h"
@@ -18,7 +19,9 @@ eng::Routine Main::ShowRetryPopUp() {
   _retryStep = RetryStep::Offered;
   const eng::Handle<Main> self(this);
   dialogs->CreateYesNoAlert(
-      "⭐ One More Chance!", "Watch an ad and try again!", "▶️ Watch Ad & Retry", "🚪 Exit",
+      std::string(eng::Tr("⭐ One More Chance!")),
+      std::string(eng::Tr("Watch an ad and try again!")),
+      std::string(eng::Tr("▶️ Watch Ad & Retry")), std::string(eng::Tr("🚪 Exit")),
       [self](const std::string& message) {
         if (Main* m = self.get()) m->OnRetryAccepted(message);
       },
@@ -65,11 +68,12 @@ void Main::ShowRewardSuccess() {
     return;
   }
   const eng::Handle<Main> self(this);
-  dialogs->CreateConfirmAlert("Challenge Continues!",
-                              "You’ve earned a second chance—get ready to try again!", "Start Now",
-                              [self](const std::string& message) {
-                                if (Main* m = self.get()) m->RestartCurrentStage(message);
-                              });
+  dialogs->CreateConfirmAlert(
+      std::string(eng::Tr("Challenge Continues!")),
+      std::string(eng::Tr("You’ve earned a second chance—get ready to try again!")),
+      std::string(eng::Tr("Start Now")), [self](const std::string& message) {
+        if (Main* m = self.get()) m->RestartCurrentStage(message);
+      });
   dialogs->ShowAlert();
 }
 

@@ -1,12 +1,14 @@
 #include "play/PointsPreview.h"
 
+#include "engine/text/Translation.h"
 #include "play/Main.h"
 
 std::string PointsPreview::TextFor(int blockCount) {
   if (blockCount <= 0) return {};
-  if (blockCount == 1) return "no group";
-  return std::to_string(blockCount) + " blocks \u00B7 " +
-         std::to_string(Main::ScoreByBlockCount(blockCount));
+  if (blockCount == 1) return std::string(eng::Tr("no group"));
+  return eng::tr::Format(eng::Tr("{count} blocks \u00B7 {points}"),
+                         {{"count", std::to_string(blockCount)},
+                          {"points", std::to_string(Main::ScoreByBlockCount(blockCount))}});
 }
 
 void PointsPreview::Update() {

@@ -33,7 +33,7 @@ ABOVE = ("tests", "bench", "fuzz")  # above every layer: they may include anythi
 PURE = (
     "board/BoardRules.h", "board/BoardRules.cpp", "board/Index.h", "play/GameMode.h",
     "play/GameModes.h", "play/GameModes.cpp", "play/SavedRun.h", "play/PlayFlow.h",
-    "play/PlayFlow.cpp")
+    "play/PlayFlow.cpp", "engine/text/Marks.h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

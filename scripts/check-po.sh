@@ -4,11 +4,12 @@
 # with the sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for po in po/*.po; do
-  [ -e "$po" ] || continue
+shopt -s nullglob
+catalogues=(po/*.po)
+for po in "${catalogues[@]}"; do
   msgfmt --check --output-file=/dev/null "$po"
 done
-/usr/bin/python3 scripts/po2cpp.py --pot po/blockpop.pot --check po/*.po
+/usr/bin/python3 scripts/po2cpp.py --pot po/blockpop.pot --check "${catalogues[@]}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp -r po "$tmp/po.before"

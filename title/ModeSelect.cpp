@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Image.h"
 #include "play/GameModes.h"
 #include "title/TitleMain.h"
@@ -39,7 +40,10 @@ void ModeSelect::selectModeButton(eng::GameObject* button) {
   _selected = matched;
   if (matched < 0) return;
   const ModeEntry entry = ModeAt(matched);
-  if (eng::Text* t = modeText.get()) t->text = std::string(entry.description);
+  if (eng::Text* t = modeText.get()) {
+    t->text = std::string(eng::Tr(entry.description));
+    t->message = std::string(entry.description);
+  }
   eng::GameObject* main = eng::World::Get().Find("Main");
   if (TitleMain* title = main ? main->GetComponent<TitleMain>() : nullptr) {
     title->SetGameMode(entry.mode);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/GameObject.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Text.h"
 #include "play/GameModes.h"
 #include "play/GameStatistics.h"
@@ -32,9 +33,9 @@ void StatisticsPop::Refresh() {
     SetText(*root, name + "Best", s.games > 0 ? std::to_string(s.best) : "\u2014");
     SetText(*root, name + "Average", s.games > 0 ? std::to_string(s.average) : "\u2014");
     if (mode.stages) {
+      const std::string stage = s.games > 0 ? std::to_string(s.highestStage) : "\u2014";
       SetText(*root, name + "Stage",
-              "Classic, highest stage: " +
-                  (s.games > 0 ? std::to_string(s.highestStage) : std::string("\u2014")));
+              eng::tr::Format(eng::Tr("Classic, highest stage: {stage}"), {{"stage", stage}}));
     }
   }
 }

@@ -37,6 +37,7 @@
 #include "engine/prefs/OldFiles.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Translation.h"
 #include "play/GameModes.h"
 #include "sdk/games/GameServices.h"
 
@@ -412,6 +413,7 @@ int main(int argc, char** argv) try {
   game.localGameServices = true;
   game.localPlatform = true;
   game.wakeMainLoop = &eng::GlfwBackend::Wake;
+  game.languages = eng::tr::EnvironmentLanguages();  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
   content::GameApp app;
   app.Init(game, backend);
   backend.AttachEngine(&app.engine());

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageHook.h"
+#include "app/web/PageTexts.h"
+#include "content/Game.h"
 #include "content/GameApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -36,6 +38,10 @@ EM_JS(void, bp_page_fail, (const char* reason), {
 });
 EM_JS(void, bp_page_quit, (), {
   if (Module["onGameQuit"]) Module["onGameQuit"]();
+});
+// The language the game shows: the page's lang and its own texts follow.
+EM_JS(void, bp_page_language, (const char* json), {
+  if (Module["onLanguage"]) Module["onLanguage"](JSON.parse(UTF8ToString(json)));
 });
 EM_JS(void, bp_page_started, (), {
   if (Module["onGameStarted"]) Module["onGameStarted"]();
@@ -72,6 +78,8 @@ struct Options {
   bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
   bool reducedMotion = false;  // the browser says the player wants less motion
+  std::string languages;  // the browser's, most wanted first, ","-separated
+  std::string language;   // the address's ?lang=
 };
 
 // The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does
@@ -100,6 +108,10 @@ Options Parse(int argc, char** argv) {
         eng::Log::Error("web: the mode is " + ModeOptionList(true) + " (got \"" + std::string(v) +
                         "\")");
       }
+    } else if (arg == "--languages" && hasValue) {
+      o.languages = argv[++i];
+    } else if (arg == "--lang" && hasValue) {
+      o.language = argv[++i];
     } else if (arg == "--verbose") {
       o.verbose = true;
     } else if (arg == "--reduced-motion") {
@@ -182,6 +194,8 @@ void StartGame(void* options) {
   game.lessMotion = o.reducedMotion;
   eng::PlayerAids::SetAnnouncer([](const std::string& text) { bp_page_announce(text.c_str()); });
   eng::PlayerAids::SetVibrator([](int ms) { bp_page_vibrate(ms); });
+  game.languages = o.languages;
+  game.language = o.language;
   if (!w.app.Init(game, w.backend)) {
     bp_page_fail("the game could not start");
     return;
@@ -189,6 +203,8 @@ void StartGame(void* options) {
   w.backend.AttachEngine(&w.app.engine());
   w.hook = std::make_unique<web::PageHook>(w.backend);
   w.running = true;
+  bp_page_language(web::PageTexts().c_str());
+  content::OnLanguageChanged([] { bp_page_language(web::PageTexts().c_str()); });
   bp_page_started();
   emscripten_set_main_loop(&Tick, 0, 0);
 }

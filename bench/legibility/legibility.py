@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Legibility and tidiness of the title and play scenes, measured on window screenshots.
 
-usage: legibility.py [--build DIR] [--out DIR] [--sizes WxH,...] [--keep]
+usage: legibility.py [--build DIR] [--out DIR] [--sizes WxH,...] [--languages all|CODE,...] [--keep]
        legibility.py --from DIR     measure the screenshots a --keep run left in DIR
        legibility.py --self-test    check the measures on made-up pictures
 
@@ -21,7 +21,13 @@ size, says the texts and controls are (its `layout` command):
             letters' colour and the pixels just outside them; at least 4.5 : 1
   size      at 360 x 640 every caption's capital height is at least 12 px
   overlap   no text's letters lie on a control other than its own, nor on another text
-  fit       the window is the size asked for and everything is inside it
+  fit       the window is the size asked for, everything is inside it, and every text fits
+            its box (measured with the font's advances: no word wider than the box, no more
+            lines than the box is tall)
+
+--languages runs it all in each language (the game's environment, the driver's --language):
+"all" is English, every catalogue of po/ and the made-up "pseudo" language (every text longer,
+with accents), the usual check for texts that do not fit; the default is English.
 
 Only what is on top is measured: with a popup up, that popup's texts and controls. Prints
 one line per state and the findings; exits 1 when any check fails.
@@ -44,6 +50,9 @@ MIN_CAP_PX = 12.0
 # Capital height of the game's text font (DejaVu Sans Bold) as a share of the font size the
 # game gives (its line height).
 CAP_SHARE = 0.729 * 0.859
+# The font's em as a share of that size, and the font.
+EM_SHARE = 0.859
+FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
 def luminance(rgb):
@@ -262,6 +271,52 @@ def measure_frame(before, after, frame, size):
     return min(widths.values()), findings
 
 
+_advances = None
+
+
+def advance_em(ch):
+    """The advance of a character in the game's text font (DejaVu Sans Bold), in ems."""
+    global _advances
+    if _advances is None:
+        from fontTools.ttLib import TTFont
+        font = TTFont(FONT_FILE, lazy=True)
+        cmap, hmtx, upem = font.getBestCmap(), font["hmtx"], font["head"].unitsPerEm
+        _advances = (cmap, hmtx, upem)
+    cmap, hmtx, upem = _advances
+    glyph = cmap.get(ord(ch))
+    return hmtx[glyph][0] / upem if glyph else 0.6
+
+
+def box_overflow(t):
+    """Why a text's letters leave its box, or None: the game breaks lines at spaces only past
+    the box's width, so a word wider than the box runs out of its sides and more lines than
+    the box is tall spill over it (measured with the font's advances, a little slack for the
+    letters' overhang)."""
+    em = t["fontPx"] * EM_SHARE
+    width, height = t["rect"][2], t["rect"][3]
+    slack = 0.1 * t["fontPx"] + 2
+    lines = 0
+    for line in t["text"].split("\n"):
+        words = line.split(" ")
+        space = advance_em(" ") * em
+        sizes = [sum(advance_em(c) for c in w) * em for w in words]
+        widest = max(sizes, default=0)
+        if widest > width + slack:
+            return f"runs out of its box ({widest:.0f} px wide, the box {width:.0f})"
+        lines += 1
+        run = 0.0
+        for i, size in enumerate(sizes):
+            grown = size if i == 0 or run == 0 else run + space + size
+            if grown > width + slack and run > 0:
+                lines += 1
+                run = size
+            else:
+                run = grown
+    if lines * t["fontPx"] > height + slack:
+        return f"overflows its box ({lines} lines, the box {height / t['fontPx']:.1f} tall)"
+    return None
+
+
 def control_box(c, h):
     x, y, rw, rh = c["rect"]
     return (x, h - (y + rh), x + rw, h - y)
@@ -303,6 +358,10 @@ def measure(img, layout, size):
                 findings.append(f"{label} lies on the control {c['name']}")
         if r["ink"][0] < 0 or r["ink"][1] < 0 or r["ink"][2] > w or r["ink"][3] > h:
             findings.append(f"{label} runs off the screen")
+        # Words drawn into a picture are fitted to it when painted: only labels can overflow.
+        overflow = None if t.get("picture") else box_overflow(t)
+        if overflow:
+            findings.append(f"{label} {overflow}")
     for i, a in enumerate(checked):
         for b in checked[i + 1:]:
             if intersects(a["ink"], b["ink"], 1):
@@ -313,9 +372,9 @@ def measure(img, layout, size):
 # ---- Driving the window and the driver through the same states ----
 
 class Driver:
-    def __init__(self, exe, seed):
-        self.p = subprocess.Popen([exe, "--seed", str(seed)], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True)
+    def __init__(self, exe, seed, language="en"):
+        self.p = subprocess.Popen([exe, "--seed", str(seed), "--language", language],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def __call__(self, line):
         self.p.stdin.write(line + "\n")
@@ -388,7 +447,27 @@ def shoot(wid):
     return read_ppm(run(["import", "-window", wid, "-depth", "8", "ppm:-"]).stdout)
 
 
-def play_through(build, size, out, keep):
+def catalogue_codes():
+    po = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
+    return sorted(n[:-3] for n in os.listdir(po) if n.endswith(".po"))
+
+
+def language_list(option):
+    if option == "all":
+        return ["en"] + catalogue_codes() + ["pseudo"]
+    return [c for c in option.split(",") if c]
+
+
+def language_env(code):
+    """The window's environment for `code`, as a player's session would set it."""
+    env = dict(os.environ)
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        env.pop(name, None)
+    env["LANG"] = ("en_US" if code == "en" else code) + ".UTF-8"
+    return env
+
+
+def play_through(build, size, out, keep, language="en"):
     driver_exe, game = os.path.join(build, "blockpop-driver"), os.path.join(build, "blockpop")
     seed = more_games_seed(driver_exe, size)
     data = tempfile.mkdtemp(prefix="bp-legibility-")
@@ -402,13 +481,15 @@ def play_through(build, size, out, keep):
         # platform's, not the game's scenes).
         with open(os.path.join(data, "consent.txt"), "w") as f:
             f.write("accepted\n")
-        d = Driver(driver_exe, seed)
+        # The driver in the window's language from the start, so that what a language lays
+        # out differently (wider buttons for longer words) is where the window has it.
+        d = Driver(driver_exe, seed, language)
         d(f"screen {size[0]} {size[1]}")
         for line in SAVED_RUN:
             d(line)
         proc = subprocess.Popen([game, "--data-dir", data, "--size", f"{size[0]}x{size[1]}",
                                  "--seed", str(seed)], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.DEVNULL, env=language_env(language))
         try:
             wid = window_id(proc.pid)
             layout, prev = None, None
@@ -431,11 +512,12 @@ def play_through(build, size, out, keep):
                 img = shoot(wid)
                 if keep:
                     slug = name.replace(", ", "-").replace(" ", "-")
-                    path = os.path.join(out, f"{size[0]}x{size[1]}-{slug}")
+                    path = os.path.join(out, f"{language}-{size[0]}x{size[1]}-{slug}")
                     with open(path + ".ppm", "wb") as f:
                         f.write(b"P6\n%d %d\n255\n" % (img.shape[1], img.shape[0]) + img.tobytes())
                     with open(path + ".json", "w") as f:
-                        json.dump({"state": name, "size": size, "layout": layout}, f)
+                        json.dump({"state": name, "size": size, "layout": layout,
+                                   "language": language}, f)
                 top, checked, findings = measure(img, layout, size)
                 # A keyboard mark is measured against the screenshot before its key.
                 for frame in layout.get("frames", []):
@@ -446,7 +528,7 @@ def play_through(build, size, out, keep):
                         break
                 else:
                     name_w = name
-                results.append((name_w, top, checked, findings))
+                results.append((f"{language}: {name_w}", top, checked, findings))
                 prev = img
         finally:
             proc.terminate()
@@ -591,6 +673,8 @@ def main():
     ap.add_argument("--build", default="build/release")
     ap.add_argument("--out", default="build/legibility")
     ap.add_argument("--sizes", default=",".join(f"{w}x{h}" for w, h in SIZES))
+    ap.add_argument("--languages", default="en",
+                    help='"all" (English, every catalogue, the made-up one) or codes: de,fr,pseudo')
     ap.add_argument("--keep", action="store_true", help="keep the screenshots in --out")
     ap.add_argument("--from", dest="source", help="measure the screenshots kept in this folder")
     ap.add_argument("--self-test", action="store_true", help="check the measures themselves")
@@ -611,6 +695,11 @@ def main():
                   play_platform(a.build, size, a.out, a.keep))
 
 
+    languages = language_list(a.languages)
+    return report((size, r) for language in languages for size in sizes
+                  for r in play_through(a.build, size, a.out, a.keep, language))
+
+
 def self_test():
     """The measures on made-up pictures: they must tell good from bad."""
     def picture(bg, fill, outline):
@@ -625,7 +714,7 @@ def self_test():
         return img
 
     def text(color):
-        return {"name": "t", "text": "IIIIIII", "rect": [35, 18, 90, 24], "fontPx": 30,
+        return {"name": "t", "text": "IIIIIII", "rect": [35, 13, 90, 34], "fontPx": 30,
                 "color": list(color) + [255], "align": "center", "copy": False,
                 "control": None, "group": "scene"}
 
@@ -668,6 +757,14 @@ def self_test():
                                                  "group": "scene"}]}
     if not any("lies on the control" in f for f in measure(img, over, (160, 60))[2]):
         failed.append("a text on a control went unseen")
+    # A word wider than its box, and more lines than its box holds, are found; what fits is not.
+    fits = {"text": "IIIIIII", "rect": [0, 0, 90, 34], "fontPx": 30}
+    if box_overflow(fits):
+        failed.append(f"a text that fits was flagged: {box_overflow(fits)}")
+    if not box_overflow(dict(fits, text="I" * 40)):
+        failed.append("a word wider than its box went unseen")
+    if not box_overflow(dict(fits, text="III III III III III III III")):
+        failed.append("a text wrapping past its box's height went unseen")
     for f in failed:
         print("self-test:", f)
     print("legibility: self-test " + ("failed" if failed else "passed"))
@@ -683,7 +780,8 @@ def remeasure(folder):
         with open(os.path.join(folder, name[:-5] + ".ppm"), "rb") as f:
             img = read_ppm(f.read())
         size = tuple(meta["size"])
-        yield size, (meta["state"],) + measure(img, meta["layout"], size)
+        state = f'{meta.get("language", "en")}: {meta["state"]}'
+        yield size, (state,) + measure(img, meta["layout"], size)
 
 
 def report(results):
@@ -691,7 +789,7 @@ def report(results):
     for size, (name, top, checked, findings) in results:
         worst = min(checked, key=lambda r: r["contrast"], default=None)
         small = min(checked, key=lambda r: r["cap"], default=None)
-        line = f"{size[0]:>4} x {size[1]:<4} {name:<24} {len(checked):>2} texts"
+        line = f"{size[0]:>4} x {size[1]:<4} {name:<32} {len(checked):>2} texts"
         if worst:
             line += f", lowest contrast {worst['contrast']:5.2f} : 1 (\"{worst['text']['text']}\")"
             line += f", smallest capitals {small['cap']:4.1f} px"

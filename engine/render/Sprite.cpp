@@ -29,6 +29,11 @@ void Sprite::ReleasePixels() const {
   std::vector<uint8_t>().swap(_pixels);
 }
 
+void Sprite::Repaint() const {
+  ReleasePixels();
+  _id = NextId();
+}
+
 const std::vector<uint8_t>& Sprite::pixels() const {
   if (!_generated) {
     _generated = true;

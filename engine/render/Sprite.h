@@ -28,11 +28,15 @@ class Sprite {
   // Forgets the pixels (a renderer that has its own copy on the GPU asks); the next call to
   // pixels() makes them again.
   void ReleasePixels() const;
+  // Paints the picture again on its next use (what it shows has changed: a word in another
+  // language). It takes a new id, so that every renderer's copy, kept by id, is replaced and
+  // the screen where it shows is drawn again.
+  void Repaint() const;
 
  private:
   std::string _name;
   int _width, _height;
-  uint32_t _id;
+  mutable uint32_t _id;
   Generator _generator;
   mutable std::vector<uint8_t> _pixels;
   mutable bool _generated = false;

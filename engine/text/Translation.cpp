@@ -133,6 +133,17 @@ std::string Format(std::string_view pattern,
   return out;
 }
 
+bool IsMessage(std::string_view id) {
+  if (id.empty()) return false;
+  for (const Catalogue& c : Get().catalogues) {
+    const Message* end = c.messages + c.count;
+    const Message* at = std::lower_bound(
+        c.messages, end, id, [](const Message& m, std::string_view k) { return m.id < k; });
+    if (at != end && at->id == id) return true;
+  }
+  return false;
+}
+
 std::string Number(int64_t value) {
   const Catalogue* c = Get().current;
   const std::string_view sep = c ? c->thousands : std::string_view(",");
@@ -159,7 +170,7 @@ namespace eng {
 
 std::string_view Tr(std::string_view id) {
   const tr::Catalogue* c = tr::Current();
-  if (!c) return id;
+  if (!c || id.empty()) return id;
   const tr::Message* end = c->messages + c->count;
   const tr::Message* at = std::lower_bound(
       c->messages, end, id, [](const tr::Message& m, std::string_view k) { return m.id < k; });

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/text/Marks.h"
+
 // The player's language: catalogues of translated messages, the choice of one, and the
 // formatting that differs between languages (numbers, placeholders). English is the source
 // language: a message's id is its English text, so English needs no catalogue and a message
@@ -60,6 +62,10 @@ std::string EnvironmentLanguages();
 std::string Format(std::string_view pattern,
                    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
+// Whether `id` is a message of the installed catalogues (the made-up language has them all),
+// rather than a number or a name that shows as it is.
+bool IsMessage(std::string_view id);
+
 // A whole number with the language's digit groups ("2,000" in English, "2.000" in German).
 std::string Number(int64_t value);
 
@@ -71,9 +77,3 @@ std::string_view Tr(std::string_view id);
 // The same for a message with a context.
 std::string_view TrCtx(std::string_view context, std::string_view id);
 }  // namespace eng
-
-// Marks a message for the catalogues where it is written down but looked up later (a table,
-// a default value): the extraction finds it, the program uses it unchanged.
-#define TR_NOOP(text) (text)
-// The same with a context; the text alone is used.
-#define TR_NOOP_CTX(context, text) (text)

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "content/Game.h"
 #include "content/Paint.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Translation.h"
 
 namespace {
 
@@ -58,4 +64,43 @@ TEST(ArtTest, StrokeLettersDrawTheGamesLanguages) {
   const std::string damaged = "A\xC3";
   EXPECT_FLOAT_EQ(content::StrokeText(damaged, 1.2f).width(),
                   content::StrokeText("A", 1.2f).width() + 3.5f);
+}
+
+namespace {
+
+constexpr eng::tr::Message kWords[] = {
+    {"picture\004CLEAR!", "GESCHAFFT!"},
+    {"picture\004STAGE CLEAR", "STUFE GESCHAFFT"},
+};
+constexpr eng::tr::Catalogue kGerman[] = {{"de", "de", "Deutsch", ".", kWords, 2}};
+
+}  // namespace
+
+// The word pictures show the language in use: a change of language paints them again (a new
+// picture id, so that every renderer takes the new pixels), and English again gives the
+// very pixels English had.
+TEST(ArtTest, WordPicturesArePaintedAgainWhenTheLanguageChanges) {
+  eng::Prefs::Open(std::nullopt);
+  eng::tr::Install(kGerman);
+  const eng::Sprite* clear = content::art::ResultPicture(content::art::Result::Clear);
+  const eng::Sprite* badge = content::art::StageClearBadge();
+  const eng::Sprite* failed = content::art::ResultPicture(content::art::Result::Failed);
+  const std::vector<uint8_t> clearEn = clear->pixels(), badgeEn = badge->pixels(),
+                             failedEn = failed->pixels();
+  const uint32_t id = clear->id();
+
+  ASSERT_TRUE(content::ChangeLanguage("de"));
+  EXPECT_NE(clear->id(), id);
+  EXPECT_FALSE(clear->generated()) << "painted again on next use, not at once";
+  EXPECT_NE(clear->pixels(), clearEn);
+  EXPECT_NE(badge->pixels(), badgeEn);
+  EXPECT_EQ(failed->pixels(), failedEn) << "a word the catalogue lacks stays English";
+  EXPECT_FALSE(content::ChangeLanguage("fr"));
+  EXPECT_EQ(eng::tr::Language(), "de");
+
+  ASSERT_TRUE(content::ChangeLanguage("en"));
+  EXPECT_EQ(clear->pixels(), clearEn);
+  EXPECT_EQ(badge->pixels(), badgeEn);
+  eng::Prefs::plain().DeleteKey(content::kLanguageKey);
+  eng::tr::Install({});
 }

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "content/LayoutReport.h"
+#include "content/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRender.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
@@ -60,6 +62,17 @@ void RegisterTitleCommands(Driver& driver) {
   driver.AddCommand("layout", [](const Args& a, Json& reply) -> std::optional<std::string> {
     if (!a.empty()) return std::string("usage: layout");
     reply["layout"] = content::LayoutReport();
+    return std::nullopt;
+  });
+  // The player's language, as the settings' language row sets it (and stores it).
+  driver.AddCommand("language", [](const Args& a, Json& reply) -> std::optional<std::string> {
+    if (a.size() != 1) return std::string("usage: language CODE");
+    if (!content::ChangeLanguage(a[0])) {
+      std::string known = "en";
+      for (const eng::tr::Catalogue& c : eng::tr::Catalogues()) known += " " + std::string(c.code);
+      return "language: no catalogue \"" + std::string(a[0]) + "\" (there are: " + known + ")";
+    }
+    reply["language"] = std::string(eng::tr::Language());
     return std::nullopt;
   });
   RegisterTitleState(driver);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: blockpop-driver [--data-dir DIR] [--seed N] [--script FILE] [--help] [--version]\n";
+    "usage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE] [--script FILE] [--help] [--version]\n";
 
 }  // namespace
 
@@ -34,6 +34,9 @@ int main(int argc, char** argv) try {
   app.add_option("--seed", options.seed, "Seed of the game's randomness (default 1)")
       ->type_name("N")
       ->check(eng::cli::Whole(0, 0x7FFFFFFFFFFFFFFFLL, "takes a whole number >= 0"));
+  app.add_option("--language", options.language,
+                 "Speak this language from the start, as a player's environment would (not stored)")
+      ->type_name("CODE");
   app.add_option("--script", script, "Read the commands from FILE")->type_name("FILE");
   if (const std::optional<int> status = eng::cli::Parse(app, argc, argv, kUsage)) return *status;
   if (!dataDir.empty()) options.dataDir = dataDir;
