@@ -8,6 +8,7 @@
 #include "content/SettingsPopup.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusScope.h"
 #include "frontend/UIManager.h"
@@ -30,25 +31,25 @@ constexpr float kFont = 36;  // 12 px capitals on a 360 x 640 phone
 const std::vector<std::string>& HelpLines() {
   // Short lines: at 36 units a line holds about 26 letters on the narrowest view.
   static const std::vector<std::string> lines = {
-      "Tap once: see the group.",
-      "Tap again: pop it.",
-      "n blocks score 5 · n².",
+      TR_NOOP("Tap once: see the group."),
+      TR_NOOP("Tap again: pop it."),
+      TR_NOOP("n blocks score 5 · n²."),
       "",
-      "BONUS: 2000 − 20 · r²",
-      "for r blocks left:",
-      "0 → 2000 · 5 → 1500",
-      "8 → 720 · 10 or more → 0.",
-      "Fewer blocks left,",
-      "more bonus.",
+      TR_NOOP("BONUS: 2000 − 20 · r²"),
+      TR_NOOP("for r blocks left:"),
+      TR_NOOP("0 → 2000 · 5 → 1500"),
+      TR_NOOP("8 → 720 · 10 or more → 0."),
+      TR_NOOP("Fewer blocks left,"),
+      TR_NOOP("more bonus."),
       "",
-      "CLASSIC: reach the target",
-      "TIMED: 60 seconds",
-      "MOVES: 40 pops",
-      "1 STAGE: a single board",
+      TR_NOOP("CLASSIC: reach the target"),
+      TR_NOOP("TIMED: 60 seconds"),
+      TR_NOOP("MOVES: 40 pops"),
+      TR_NOOP("1 STAGE: a single board"),
       "",
-      "The bulb shows a group;",
-      "symbols tell the colours.",
-      std::string("VERSION ") + BP_VERSION,
+      TR_NOOP("The bulb shows a group;"),
+      TR_NOOP("symbols tell the colours."),
+      std::string(TR_NOOP("VERSION ")) + BP_VERSION,
   };
   return lines;
 }
@@ -60,7 +61,7 @@ eng::Template HelpPanelTemplate(bool wide) {
     const Vec2 panel = wide ? kWidePanel : kPanel;
     root.AddComponent<eng::FocusScope>();
     kit::AddImage(&root, art::PopupPanel(), panel, kit::kWhite, true);
-    kit::TextObject("Title", &root, {0, panel.y * 0.5f - 70, 0}, "HOW TO PLAY", 52,
+    kit::TextObject("Title", &root, {0, panel.y * 0.5f - 70, 0}, TR_NOOP("HOW TO PLAY"), 52,
                     kit::kPanelTitle, {panel.x, 70});
     const std::vector<std::string>& lines = HelpLines();
     // One column; or two, the rules and the bonus on the left, the modes and the aids on the
@@ -73,11 +74,12 @@ eng::Template HelpPanelTemplate(bool wide) {
       const size_t row = right ? i - split - 1 : i;
       const float x = wide ? (right ? 280.0f : -280.0f) : 0.0f;
       kit::TextObject("Help Line " + std::to_string(i + 1), &root,
-                      {x, top - kLineHeight * static_cast<float>(row), 0}, lines[i], kFont,
+                      {x, top - kLineHeight * static_cast<float>(row), 0},
+                      eng::tr::Format(eng::Tr(lines[i]), {{"version", BP_VERSION}}), kFont,
                       kit::kPanelText, {wide ? 540.0f : panel.x - 40, kLineHeight});
     }
     kit::MakeButton("CloseButton", &root, {0, -panel.y * 0.5f + 75, 0}, art::ButtonStyle::Grey,
-                    {300, 104}, "CLOSE", "OnHelpCloseButton", [] {
+                    {300, 104}, TR_NOOP("CLOSE"), "OnHelpCloseButton", [] {
                       if (UIManager* ui = UIManager::instance()) ui->Popoff();
                     });
   };

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "frontend/Fading.h"
@@ -96,7 +97,8 @@ void BuildPlayScene() {
     kit::ImageObject("Band", &root, {0, -34, 0}, art::White(), {210, 40},
                      eng::Color{0.09f, 0.10f, 0.28f, 0.92f})
         ->sortingOrder = -2;
-    kit::ShadowedText("badgeWords", &root, {0, -34, 0}, "STAGE CLEAR", 20, kit::kWhite, {190, 28});
+    kit::ShadowedText("badgeWords", &root, {0, -34, 0}, TR_NOOP("STAGE CLEAR"), 20, kit::kWhite,
+                      {190, 28});
   };
   badge->SetActive(false);
   GameObject* result = kit::ImageObject("resultImageGo", canvas, {0, 1150, 0},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Text.h"
 #include "play/Main.h"
 #include "play/StoredNumber.h"
@@ -54,7 +55,7 @@ void CoachMark::Show(int x, int y) {
   go->SetPosition({centre.x, centre.y, go->position().z});
   eng::GameObject* label = go->Find("coachText");
   if (eng::Text* t = label ? label->GetComponentInChildren<eng::Text>(true) : nullptr) {
-    t->text = kText;
+    t->text = std::string(eng::Tr(kText));
     // Above the cell, or below it near the top; kept over the board's width.
     const float dy = y >= Main::HEIGHT - 3 ? -110.0f : 110.0f;
     constexpr float kRoom = 324.5f - 220.0f;  // the board's half width less the text's

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Template.h"
+#include "engine/text/Marks.h"
 
 // The one-time coach mark of a player's first Classic board: once the board takes taps, a
 // frame over a block of the largest group with "Tap once to see it, twice to pop" beside it.
@@ -16,7 +17,7 @@ class Main;
 class CoachMark : public eng::Behaviour {
  public:
   static constexpr const char* Pref_CoachMarkShown = "Pref_CoachMarkShown";
-  static constexpr const char* kText = "Tap once to see it,\ntwice to pop";
+  static constexpr const char* kText = TR_NOOP("Tap once to see it,\ntwice to pop");
 
   // The mark: centred on the cell, with a child "coachText" that holds its words (moved above or
   // below the cell); made under `parent`.

@@ -2,13 +2,16 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Text.h"
 #include "play/GameModes.h"
 
 std::string GameOverDetails::LineText(bool newBest, GameMode mode, int stage) {
   std::string line;
-  if (ModeInfo(mode).stages) line = "STAGE " + std::to_string(stage);
-  if (newBest) line += (line.empty() ? "" : " · ") + std::string(kNewBest);
+  if (ModeInfo(mode).stages) {
+    line = eng::tr::Format(eng::Tr("STAGE {stage}"), {{"stage", std::to_string(stage)}});
+  }
+  if (newBest) line += (line.empty() ? "" : " · ") + std::string(eng::Tr(kNewBest));
   return line;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Template.h"
+#include "engine/text/Marks.h"
 #include "play/GameMode.h"
 
 // The game-over popup's line beside its score: "NEW BEST" when the game beat the best score
@@ -13,7 +14,7 @@
 // game ends with something to say, so a popup that never showed one has no such label.
 class GameOverDetails : public eng::Behaviour {
  public:
-  static constexpr const char* kNewBest = "NEW BEST";
+  static constexpr const char* kNewBest = TR_NOOP("NEW BEST");
   static constexpr const char* kLineName = "Result Line";
 
   eng::Template lineTemplate;  // a text label, placed by the template's maker

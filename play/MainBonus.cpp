@@ -95,7 +95,8 @@ eng::Routine Main::calculateBonusScore() {
     eng::Vec3 from{150, 0, 0};
     if (const eng::Text* t = bonusScoreText.get()) from = from + t->gameObject()->position();
     flow_.AddPointsInFlight(bonusScore);
-    eng::PlayerAids::Announce("No more groups. Bonus " + std::to_string(bonusScore) + " points.");
+    eng::PlayerAids::Announce(eng::tr::Format(eng::Tr("No more groups. Bonus {points} points."),
+                                              {{"points", std::to_string(bonusScore)}}));
     StartRoutine("ShowScoreParticle", ShowScoreParticle(bonusScore, from));
     co_await eng::WaitSeconds{1.0f};
   }
@@ -128,7 +129,8 @@ eng::Routine Main::calculateBonusScore() {
     }
     case PlayFlow::Next::FailedStage: {
       const float moveTime = 1.2f;
-      eng::PlayerAids::Announce("Stage " + std::to_string(flow_.currentStage()) + " failed.");
+      eng::PlayerAids::Announce(eng::tr::Format(eng::Tr("Stage {stage} failed."),
+                                                {{"stage", std::to_string(flow_.currentStage())}}));
       showResultBanner(failedTextSprite, {0, 200, 0}, "casual lose");
       co_await eng::WaitSeconds{moveTime + 1.0f};
       returnResultBanner();

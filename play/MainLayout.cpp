@@ -13,19 +13,26 @@ namespace {
 // What a new board is, told to a player who cannot see the stage intro.
 std::string BoardAnnouncement(GameMode mode, int32_t stage, int32_t target) {
   const GameModeInfo& m = ModeInfo(mode);
-  std::string text(m.leaderboardTitle);
-  if (m.stages) text += ", stage " + std::to_string(stage);
+  const std::string name(eng::Tr(m.leaderboardTitle));
+  const std::string text = m.stages
+                               ? eng::tr::Format(eng::Tr("{mode}, stage {stage}"),
+                                                 {{"mode", name}, {"stage", std::to_string(stage)}})
+                               : name;
+  const std::string number = std::to_string(m.startNumber);
   switch (m.counter) {
     case ModeCounter::Target:
-      return text + ". Target " + std::to_string(target) + " points.";
+      return eng::tr::Format(eng::Tr("{board}. Target {target} points."),
+                             {{"board", text}, {"target", std::to_string(target)}});
     case ModeCounter::Seconds:
-      return text + ": " + std::to_string(m.startNumber) + " seconds.";
+      return eng::tr::Format(eng::Tr("{board}: {seconds} seconds."),
+                             {{"board", text}, {"seconds", number}});
     case ModeCounter::Moves:
-      return text + ": " + std::to_string(m.startNumber) + " moves.";
+      return eng::tr::Format(eng::Tr("{board}: {moves} moves."),
+                             {{"board", text}, {"moves", number}});
     case ModeCounter::None:
       break;
   }
-  return text + ".";
+  return eng::tr::Format(eng::Tr("{board}."), {{"board", text}});
 }
 
 // The stage intro panel's line `name` ("Line1" …), with its text. Held through handles:

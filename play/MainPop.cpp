@@ -2,6 +2,7 @@
 
 #include "engine/core/PlayerAids.h"
 #include "engine/scene/World.h"
+#include "engine/text/Translation.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
 
@@ -23,9 +24,11 @@ eng::Routine Main::PopThisBlock(int x, int y) {
   _userInputEnabled = false;
   flow_.BeginPop(ScoreByBlockCount(getBlockCount));
   _removing = blockList;
-  eng::PlayerAids::Announce(std::to_string(getBlockCount) + " blocks popped, " +
-                            std::to_string(ScoreByBlockCount(getBlockCount)) + " points. Score " +
-                            std::to_string(flow_.ScoreWithEverything()) + ".");
+  eng::PlayerAids::Announce(
+      eng::tr::Format(eng::Tr("{count} blocks popped, {points} points. Score {score}."),
+                      {{"count", std::to_string(getBlockCount)},
+                       {"points", std::to_string(ScoreByBlockCount(getBlockCount))},
+                       {"score", std::to_string(flow_.ScoreWithEverything())}}));
   eng::PlayerAids::Vibrate(20);
   const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerAids.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Translation.h"
 #include "engine/tween/Tweens.h"
 #include "frontend/PopupManager.h"
 #include "play/GameOverDetails.h"
@@ -37,8 +38,9 @@ eng::Routine Main::routineForGameEnd(float firstWait, const eng::Sprite* banner)
   const int32_t best =
       std::max(flow_.score(), StoredInt(BestScoreKey(gameMode()), 0, INT32_MAX).value_or(0));
   recordScore();
-  eng::PlayerAids::Announce("Game over. Score " + std::to_string(flow_.score()) + ". Best " +
-                            std::to_string(best) + ".");
+  eng::PlayerAids::Announce(
+      eng::tr::Format(eng::Tr("Game over. Score {score}. Best {best}."),
+                      {{"score", std::to_string(flow_.score())}, {"best", std::to_string(best)}}));
   GameStatistics::RecordGame(gameMode(), flow_.score(), flow_.currentStage());
   showGameScore();
   submitGameScore();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerAids.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Translation.h"
 #include "engine/tween/Tweens.h"
 #include "play/Main.h"
 #include "play/PlayLayout.h"
@@ -15,7 +16,8 @@ void Main::checkStageCleared() {
 eng::Routine Main::routineForStageClear() {
   eng::Log::Info("routineForStageClear");
   PlaySound("stageclear_1");
-  eng::PlayerAids::Announce("Stage " + std::to_string(flow_.currentStage()) + " clear!");
+  eng::PlayerAids::Announce(eng::tr::Format(eng::Tr("Stage {stage} clear!"),
+                                            {{"stage", std::to_string(flow_.currentStage())}}));
   eng::PlayerAids::Vibrate(150);
   eng::GameObject* badge = stageClearGo.get();
   if (!badge) co_return;
