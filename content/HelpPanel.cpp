@@ -49,7 +49,7 @@ const std::vector<std::string>& HelpLines() {
       "",
       TR_NOOP("The bulb shows a group;"),
       TR_NOOP("symbols tell the colours."),
-      std::string(TR_NOOP("VERSION ")) + BP_VERSION,
+      TR_NOOP("VERSION {version}"),
   };
   return lines;
 }

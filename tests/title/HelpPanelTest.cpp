@@ -19,7 +19,7 @@ bool HasLine(const std::string& text) {
 TEST(HelpPanelText, TellsTheRulesTheBonusTheModesTheAidsAndTheVersion) {
   for (const char* part :
        {"once", "again: pop", "5 · n²", "2000 − 20 · r²", "Fewer blocks left", "more bonus",
-        "CLASSIC", "TIMED", "MOVES", "1 STAGE", "bulb", "symbol", "VERSION "}) {
+        "CLASSIC", "TIMED", "MOVES", "1 STAGE", "bulb", "symbol", "VERSION {version}"}) {
     EXPECT_TRUE(HasLine(part)) << part;
   }
 }
