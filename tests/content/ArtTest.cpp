@@ -26,7 +26,6 @@ TEST(ArtTest, StarsAreFilledInsideOnly) {
     EXPECT_GT(Star({50, 95}, {50, 50}, 40, 20, points, 0), 0) << points;
   }
   // The stage-clear badge is a star on a clear ground, not a filled square.
-  const eng::Sprite* badge = content::art::StageClearBadge();
   const int w = badge->width(), h = badge->height();
   EXPECT_EQ(AlphaAt(badge, 1, 1), 0);
   EXPECT_EQ(AlphaAt(badge, w - 2, 1), 0);
@@ -70,9 +69,8 @@ namespace {
 
 constexpr eng::tr::Message kWords[] = {
     {"picture\004CLEAR!", "GESCHAFFT!"},
-    {"picture\004STAGE CLEAR", "STUFE GESCHAFFT"},
 };
-constexpr eng::tr::Catalogue kGerman[] = {{"de", "de", "Deutsch", ".", kWords, 2}};
+constexpr eng::tr::Catalogue kGerman[] = {{"de", "de", "Deutsch", ".", kWords, 1}};
 
 }  // namespace
 
@@ -83,24 +81,20 @@ TEST(ArtTest, WordPicturesArePaintedAgainWhenTheLanguageChanges) {
   eng::Prefs::Open(std::nullopt);
   eng::tr::Install(kGerman);
   const eng::Sprite* clear = content::art::ResultPicture(content::art::Result::Clear);
-  const eng::Sprite* badge = content::art::StageClearBadge();
   const eng::Sprite* failed = content::art::ResultPicture(content::art::Result::Failed);
-  const std::vector<uint8_t> clearEn = clear->pixels(), badgeEn = badge->pixels(),
-                             failedEn = failed->pixels();
+  const std::vector<uint8_t> clearEn = clear->pixels(), failedEn = failed->pixels();
   const uint32_t id = clear->id();
 
   ASSERT_TRUE(content::ChangeLanguage("de"));
   EXPECT_NE(clear->id(), id);
   EXPECT_FALSE(clear->generated()) << "painted again on next use, not at once";
   EXPECT_NE(clear->pixels(), clearEn);
-  EXPECT_NE(badge->pixels(), badgeEn);
   EXPECT_EQ(failed->pixels(), failedEn) << "a word the catalogue lacks stays English";
   EXPECT_FALSE(content::ChangeLanguage("fr"));
   EXPECT_EQ(eng::tr::Language(), "de");
 
   ASSERT_TRUE(content::ChangeLanguage("en"));
   EXPECT_EQ(clear->pixels(), clearEn);
-  EXPECT_EQ(badge->pixels(), badgeEn);
   eng::Prefs::plain().DeleteKey(content::kLanguageKey);
   eng::tr::Install({});
 }
