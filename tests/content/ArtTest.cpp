@@ -26,6 +26,7 @@ TEST(ArtTest, StarsAreFilledInsideOnly) {
     EXPECT_GT(Star({50, 95}, {50, 50}, 40, 20, points, 0), 0) << points;
   }
   // The stage-clear badge is a star on a clear ground, not a filled square.
+  const eng::Sprite* badge = content::art::StageClearBadge();
   const int w = badge->width(), h = badge->height();
   EXPECT_EQ(AlphaAt(badge, 1, 1), 0);
   EXPECT_EQ(AlphaAt(badge, w - 2, 1), 0);
