@@ -109,8 +109,8 @@ bool Main::restoreClassicRun() {
         return store.GetInt(key);
       },
       &error);
-  // Continued once: the next save writes it again.
-  RemoveSavedRun();
+  // The saved run stays until the run in play is saved over it or ends, so that a crash
+  // right after the restore still finds it.
   if (!run) {
     eng::Log::Error("saved Classic run is damaged (" + error + "); a new run starts");
     return false;

@@ -319,6 +319,16 @@ int main(int argc, char** argv) {
     ::setenv("LP_NUM_THREADS", "1", 0);
   }
 
+  // One run at a time per data folder: a second launch (a double click does it) says so and
+  // goes, before any window opens; the first keeps playing and saving.
+  const std::optional<std::filesystem::path> dataDir =
+      o.dataDir ? o.dataDir : eng::Prefs::DefaultDataDir();
+  if (std::string busy; dataDir && !eng::Prefs::LockDataFolder(*dataDir, &busy)) {
+    std::fprintf(stderr, "blockpop: %s; this launch ends, the game already running goes on\n",
+                 busy.c_str());
+    return 1;
+  }
+
   eng::GlfwBackend backend;
   if (!backend.Connect(error)) {
     std::fprintf(stderr, "blockpop: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "tools/driver/Driver.h"
 #include "tools/driver/LineReader.h"
 
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
     }
     file.open(script);
     if (!file) return Usage(("cannot open script " + script).c_str());
+  }
+  // One run at a time per data folder (the window's rule too): a second one would save over
+  // what the first stored.
+  if (std::string busy; options.dataDir && !eng::Prefs::LockDataFolder(*options.dataDir, &busy)) {
+    std::fprintf(stderr, "blockpop-driver: %s; not starting\n", busy.c_str());
+    return 3;
   }
   std::istream& in = script.empty() ? std::cin : file;
   std::ios::sync_with_stdio(false);

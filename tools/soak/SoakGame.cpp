@@ -283,6 +283,7 @@ bool SoakGame::Events(const Json& state, const Json& events) {
                   Int(*play, "popsInFlight") == 0)) {
       scan = BlockScan::Take();
     }
+    _round->checks.SetAway(_awayThisFrame);
     if (auto why = _round->checks.AfterFrame(state, rest, scan)) {
       Fail(*why);
       return false;
@@ -332,6 +333,8 @@ std::optional<std::string> SoakGame::MissingAchievement(const Round& round, int 
 }
 
 bool SoakGame::Frame() {
+  // The chaos's lines sent before this frame decided whether the player was away for it.
+  _awayThisFrame = _chaos.away();
   if (!Send("frames 1", true)) return false;
   ++_frame;
   const std::optional<Json> state = Send("state", true);
@@ -431,6 +434,7 @@ SoakGame::Report SoakGame::Play() {
       }
     }
     if (!sent) break;
+    if (special == Chaos::Special::SecondRun && !SecondRun()) break;
     if ((special == Chaos::Special::Relaunch || _quit) && !Relaunch()) break;
     _quit = false;
   }
