@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Time.h"
 #include "tests/play/EndsFixture.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   EXPECT_EQ(m->targetScore, 1000);
   EXPECT_TRUE(m->stageCleared);
   EXPECT_TRUE(m->stageClearGo->activeSelf());
-  EXPECT_FALSE(Stored("ClassicGameData")) << "a saved run is continued once";
+  // The saved run stays until the run in play is saved over it: a crash now loses nothing.
+  EXPECT_TRUE(Stored("ClassicGameData"));
   EXPECT_TRUE(Stored("classic_lastStage"));
   RunUntil([&] { return !m->_onProcessing; }, 60);
   EXPECT_FALSE(m->_finished);
@@ -232,6 +234,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   // The run ends: its saved board goes.
   Cmd("pause 1");
   ASSERT_TRUE(Stored("ClassicGameData"));
+  Cmd("pause 0");  // back, so that the game's time runs again
   m->_finished = true;
   m->StartRoutine("ClassicGameFinished", m->ClassicGameFinished());
   RunUntil([&] { return m->_gameOverPopRequested; }, 200);
@@ -251,7 +254,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
 // Going to the background and back changes nothing of the game: a whole Classic run played
 // the same way, sent away every few frames (mid-pop, mid-count, mid-banner), ends the same.
 TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
-  const auto play = [this](int every) {
+  const auto play = [this](int every, int awayFrames = 0) {
     Cmd("seed 21");
     Load(GameMode::Classic);
     Main& m = *main();
@@ -276,6 +279,7 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
       }
       if (every && f % every == 0) {
         Cmd("pause 1");
+        Frames(awayFrames);  // frames away carry no game time and run nothing of the game
         Cmd("pause 0");
       }
       Frames(1);
@@ -290,8 +294,29 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
   };
   const std::vector<std::string> calm = play(0);
   EXPECT_EQ(play(7), calm);
+  EXPECT_EQ(play(61, 600), calm) << "ten seconds away at a time";
   EXPECT_NE(calm.back(), calm.front());
   EXPECT_NE(calm.back().find("/111"), std::string::npos) << "the run reached its game-over popup";
+}
+
+// The Timed clock, a pop on its way and a bonus count stand still while the app is away,
+// however long, and go on from where they were.
+TEST_F(Progress, NoGameTimePassesWhileTheAppIsAway) {
+  Play(GameMode::Timed, "11");
+  Main* m = main();
+  RunUntil([&] { return m->timedGameStarted; }, 600);
+  Frames(30);
+  const int before = m->remainTime;
+  const double time = eng::Time::time();
+  Cmd("pause 1");
+  Cmd("seconds 10");
+  EXPECT_EQ(m->remainTime, before);
+  EXPECT_EQ(eng::Time::time(), time);
+  Cmd("pause 0");
+  Frames(1);
+  EXPECT_EQ(m->remainTime, before) << "the first frame back takes one frame's step";
+  Cmd("seconds 2");
+  EXPECT_LT(m->remainTime, before);
 }
 
 TEST_F(Progress, ABestScoreSurvivesARelaunch) {
