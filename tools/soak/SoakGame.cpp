@@ -346,7 +346,7 @@ bool SoakGame::Frame() {
   if (!Events(_state, (*events)["events"])) return false;
 
   const Json* play = PlayOf(_state);
-  if (_leavingFor >= 0 && ++_leavingFor > kLeaveFrames) {
+  if (_leavingFor >= 0 && !_awayThisFrame && ++_leavingFor > kLeaveFrames) {
     Fail("the player left the game, and the title scene has not come after " +
          std::to_string(kLeaveFrames) + " frames");
     return false;
