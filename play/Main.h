@@ -298,6 +298,8 @@ class Main : public eng::Behaviour, public MainContent {
   // bonus): its bonus count and banners change the board and the score, so a save until the
   // next stage keeps this, and a continued run plays that board's end again.
   std::optional<SavedRun> _finishedRun;
+  // What the BEST label shows: never less than the stored best, never lowered in a visit.
+  int32_t _bestShown = 0;
 
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;

@@ -38,7 +38,8 @@ void Main::UpdateScoreCounter() {
   _increaseScore -= step;
   if (ModeInfo(gameMode).stages && !stageCleared) checkStageCleared();
   if (score > bestScore) {
-    SetLabel(bestText, score);
+    // A retried stage starts below what was shown: the label keeps it.
+    if (score > _bestShown) SetLabel(bestText, _bestShown = score);
     if (!scoreNewRecord) {
       scoreNewRecord = true;
       if (bestScore >= 1) showNewScoreFx();

@@ -125,7 +125,7 @@ bool Main::restoreClassicRun() {
   SetLabel(scoreText, score);
   // The record was passed earlier in this run if at all: its effect is not shown again.
   scoreNewRecord = score > bestScore;
-  if (scoreNewRecord) SetLabel(bestText, score);
+  if (scoreNewRecord) SetLabel(bestText, _bestShown = score);
 
   // Saved while the stage's board was still to come (nothing of it played): it is laid out
   // now. A board the last pop emptied has earned points in the stage: it resumes at its end,

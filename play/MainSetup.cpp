@@ -46,7 +46,7 @@ void Main::setupGameMode() {
   bestScore = 0;
   score = 0;
   SetLabel(scoreText, 0);
-  SetLabel(bestText, 0);
+  SetLabel(bestText, _bestShown = 0);
   const GameModeInfo& mode = ModeInfo(gameMode);
   // One Stage keeps the icon the scene gave it (its group is hidden anyway).
   if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode);
@@ -93,7 +93,7 @@ std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestS
 void Main::loadBestScore() {
   const std::string_view key = BestScoreKey(gameMode);
   bestScore = key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0);
-  SetLabel(bestText, bestScore);
+  SetLabel(bestText, _bestShown = bestScore);
 }
 
 int Main::getTargetScore(int stage) { return board::getTargetScore(stage); }
