@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "play/GameModes.h"
 #include "play/StoredNumber.h"
 #include "services/AdManager.h"
 
@@ -19,6 +20,10 @@ namespace content {
 void StartGame(const GameOptions& options) {
   eng::Random::Seed(options.seed);
   eng::Prefs::Open(options.dataDir);
+  // Two tabs of the page saving at once keep the higher best score of each mode.
+  for (const GameModeInfo& m : kGameModes) {
+    if (!m.bestScoreKey.empty()) eng::Prefs::secure().KeepHighest(std::string(m.bestScoreKey));
+  }
   eng::Audio& audio = eng::Audio::Get();
   RegisterSounds(audio);
   const auto& dir = eng::Prefs::dataDir();

@@ -43,6 +43,10 @@ class StoreMedium {
   // Clears what writers that died mid-write left beside the file.
   virtual void RemoveLeftovers(const std::filesystem::path& file) = 0;
 
+  // Whether other runs may write the files at the same time (the browser's tabs share one
+  // storage); then a store merges its changes into the file as it is now when it saves.
+  virtual bool SharedWithOtherRuns() const { return false; }
+
   // One run of the game at a time per data folder: keeps every other process off `dir` until
   // UnlockFolder, or until this one ends however it ends. Busy: another run holds it
   // (`error` says so). Unavailable: no lock can be taken there (a read-only folder): the run
