@@ -45,7 +45,10 @@ void AdManager::LoadInterstitialAd() {
     interstitialAd->Destroy();
     interstitialAd = nullptr;
   }
-  if (!AdsAllowed()) return;
+  if (!AdsAllowed()) {
+    eng::Log::Info("Not loading the interstitial ad: the consent does not allow ad requests.");
+    return;
+  }
   eng::Log::Info("Loading the interstitial ad.");
   sdk::MobileAds::Get().LoadInterstitialAd(
       adUnitID_interstitial, CreateAdRequest(),

@@ -43,6 +43,8 @@ class Chaos {
 
   // While true a player could not tap: the app is in the background or the screen is empty.
   bool away() const { return _backgroundFor >= 0 || _screenZero; }
+  // The app is in the background: the game rests, its frames run nothing of it.
+  bool background() const { return _backgroundFor >= 0; }
   // Restarts, leaves and relaunches still allowed in this game, however they come (a touch
   // on a popup's button is one too); none once they run out, so that every game comes to
   // its end: then no touch lands while a popup with those buttons is up.

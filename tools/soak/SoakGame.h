@@ -167,6 +167,8 @@ class SoakGame {
   bool _quit = false;
   // The player was away (background, no screen) for the frame just run.
   bool _awayThisFrame = false;
+  // ... and of those, in the background (the game rests).
+  bool _backgroundThisFrame = false;
 };
 
 }  // namespace soak

@@ -83,7 +83,13 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
 bool SoakGame::ErrorAllowed(const std::string& text) const {
   // Asked for while no interstitial was loaded (a load failed or is under way, the ads
   // never started).
-  if (text == "Interstitial ad is not ready yet.") return !_interstitialLoaded;
+  // Or with one loaded, while the consent does not allow ads: none is shown then.
+  if (text == "Interstitial ad is not ready yet.") {
+    const auto consent = _platform.find("consent");
+    const bool refused = consent != _platform.end() && consent->second.value != "not_required" &&
+                         consent->second.value != "required";
+    return !_interstitialLoaded || refused;
+  }
   // The player made the ad fail.
   if (text.find("ad failed to open full screen content") != std::string::npos && _adFailedAt >= 0 &&
       _frame - _adFailedAt <= kPlatformEcho) {
