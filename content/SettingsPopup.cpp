@@ -78,6 +78,9 @@ eng::Template SettingsPopupTemplate(bool wide) {
                     "PRIVACY CHOICES", "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
                     });
+    // The choice in force, just under the button.
+    kit::TextObject("PrivacyChoice", &root, {privacy.x, privacy.y - 70, 0}, "", 28, kit::kPanelText,
+                    {440, 36});
     kit::MakeButton("CloseButton", &root, close, art::ButtonStyle::Grey, {300, 104}, "CLOSE",
                     "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();

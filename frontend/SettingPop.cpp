@@ -41,6 +41,17 @@ void SettingPop::Start() {
   if (eng::Toggle* t = sfxCheckBox.get()) t->SetIsOn(sfxOn, false);
   if (eng::Toggle* t = symbolsCheckBox.get()) t->SetIsOn(AssistSettings::blockSymbols(), false);
   if (eng::Toggle* t = hintCheckBox.get()) t->SetIsOn(AssistSettings::hintPulse(), false);
+  if (eng::GameObject* line = gameObject()->Find("PrivacyChoice")) {
+    privacyChoice = line->GetComponent<eng::Text>();
+  }
+  Update();
+}
+
+void SettingPop::Update() {
+  eng::Text* line = privacyChoice.get();
+  if (!line) return;
+  const char* shown = AdManager::AdsAllowed() ? "Ads: allowed" : "Ads: declined";
+  if (line->text != shown) line->text = shown;
 }
 
 void SettingPop::OnBGMToggle() {
