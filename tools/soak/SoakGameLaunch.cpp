@@ -243,7 +243,9 @@ bool SoakGame::Relaunch() {
 bool SoakGame::SecondRun() {
   std::error_code ec;
   const std::filesystem::path driver =
-      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "blockpop-driver";
+      !_options.secondRunDriver.empty()
+          ? std::filesystem::path(_options.secondRunDriver)
+          : std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "blockpop-driver";
   if (ec || ::access(driver.c_str(), X_OK) != 0) {
     Fail("second run: no blockpop-driver beside the soak (" + driver.string() + ")");
     return false;
