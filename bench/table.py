@@ -152,7 +152,10 @@ rows("headless: store", "headless",
      ("store save on going to the background", gb("BM_GoingToBackground"),
       dict(unit="ms", digits=3, scale=MS, goal=at_most(2, "ms", "#8"))),
      ("  the protected store's save alone (synced)", gb("BM_ProtectedStoreSave"),
-      dict(unit="ms", digits=3, scale=MS, goal=at_most(2, "ms", "#8"))))
+      dict(unit="ms", digits=3, scale=MS, goal=at_most(2, "ms", "#8"))),
+     ("  the same save merged with other tabs' (browser storage)",
+      gb("BM_ProtectedStoreSaveMerged"),
+      dict(unit="ms", digits=3, scale=MS, goal=at_most(2, "ms", "#19"))))
 rows("headless: sound synthesis", "headless",
      ("title music", gb("BM_Synth_TitleMusic"), dict(unit="ms", scale=MS)),
      ("play music", gb("BM_Synth_PlayMusic"), dict(unit="ms", scale=MS)),

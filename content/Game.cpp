@@ -15,8 +15,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/Translation.h"
-#include "play/AssistSettings.h"
 #include "engine/ui/Text.h"
+#include "play/AssistSettings.h"
+#include "play/GameModes.h"
 #include "play/StoredNumber.h"
 #include "services/AdManager.h"
 
@@ -100,6 +101,10 @@ void StartGame(const GameOptions& options) {
     ChooseLanguage(options.languages);
   }
   AssistSettings::Apply(options.lessMotion);
+  // Two tabs of the page saving at once keep the higher best score of each mode.
+  for (const GameModeInfo& m : kGameModes) {
+    if (!m.bestScoreKey.empty()) eng::Prefs::secure().KeepHighest(std::string(m.bestScoreKey));
+  }
   eng::Audio& audio = eng::Audio::Get();
   RegisterSounds(audio);
   const auto& dir = eng::Prefs::configDir();

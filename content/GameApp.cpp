@@ -15,6 +15,11 @@ bool GameApp::Init(const GameOptions& options, eng::Backend& backend) {
     eng::Log::Error("GameApp: Init called on a running game");
     return false;
   }
+  // Two runs on one data folder would each save over what the other stored.
+  if (std::string busy; options.dataDir && !eng::Prefs::LockDataFolder(*options.dataDir, &busy)) {
+    eng::Log::Error("GameApp: " + busy + "; not starting");
+    return false;
+  }
   _engine = std::make_unique<eng::Engine>(backend);
   if (options.localGameServices) {
     // Made before the first scene, so that its screens see a frame's input first.
@@ -65,6 +70,8 @@ void GameApp::Shutdown() {
     _games.reset();
   }
   _platform.reset();
+  // Every store has been saved: another run may have the folder now.
+  eng::Prefs::UnlockDataFolder();
 }
 
 }  // namespace content

@@ -29,8 +29,8 @@ using eng::Vec2;
 namespace {
 
 // One column on tall views; on short wide ones the switches stand in two columns.
-constexpr Vec2 kPanel{600, 1120};
-constexpr Vec2 kWidePanel{1160, 660};
+constexpr Vec2 kPanel{600, 1180};
+constexpr Vec2 kWidePanel{1160, 700};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
 // the right, apart so that the caption never runs into the switch.
@@ -142,11 +142,14 @@ eng::Template SettingsPopupTemplate(bool wide) {
       LanguageRow(&root, {0, -140}, {0, -215}, 480);
     }
     const eng::Vec3 privacy = wide ? eng::Vec3{-170, -245, 0} : eng::Vec3{0, -330, 0};
-    const eng::Vec3 close = wide ? eng::Vec3{260, -245, 0} : eng::Vec3{0, -450, 0};
+    const eng::Vec3 close = wide ? eng::Vec3{260, -245, 0} : eng::Vec3{0, -485, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
                     TR_NOOP("PRIVACY CHOICES"), "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
                     });
+    // The choice in force, just under the button.
+    kit::TextObject("PrivacyChoice", &root, {privacy.x, privacy.y - 70, 0}, "", 28, kit::kPanelText,
+                    {440, 36});
     kit::MakeButton("CloseButton", &root, close, art::ButtonStyle::Grey, {300, 104},
                     TR_NOOP("CLOSE"), "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();

@@ -268,6 +268,8 @@ class Main : public eng::Behaviour, private MainContent {
   void LoadMainMenu();
   eng::Routine FadeToMainScene();
 
+  // What the BEST label shows: never less than the stored best, never lowered in a visit.
+  int32_t _bestShown = 0;
   // The board as it will stand once the pop being removed has fallen and closed up.
   board::Grid SettledGrid() const;
   // The Classic run as it stands now (score with everything still to be counted).

@@ -33,7 +33,8 @@ void Main::UpdateScoreCounter() {
   eng::Application::KeepAwake();
   SetLabel(scoreText, flow_.score());
   if (step.stageCleared) StartRoutine("routineForStageClear", routineForStageClear());
-  if (step.aboveBest) SetLabel(bestText, flow_.score());
+  // A retried stage starts below what was shown: the label keeps it.
+  if (step.aboveBest && flow_.score() > _bestShown) SetLabel(bestText, _bestShown = flow_.score());
   if (step.newRecord) showNewScoreFx();
 }
 

@@ -97,8 +97,8 @@ bool Main::restoreClassicRun() {
         return store.GetInt(key);
       },
       &error);
-  // Continued once: the next save writes it again.
-  RemoveSavedRun();
+  // The saved run stays until the run in play is saved over it or ends, so that a crash
+  // right after the restore still finds it.
   if (!run) {
     eng::Log::Error("saved Classic run is damaged (" + error + "); a new run starts");
     return false;
@@ -109,7 +109,7 @@ bool Main::restoreClassicRun() {
   SetLabel(modeNumberText, flow_.targetScore());
   SetLabel(scoreText, flow_.score());
   // The record was passed earlier in this run if at all: its effect is not shown again.
-  if (flow_.scoreNewRecord()) SetLabel(bestText, flow_.score());
+  if (flow_.scoreNewRecord()) SetLabel(bestText, _bestShown = flow_.score());
   // Saved while the stage's board was still to come: it is laid out now.
   if (layOut) {
     StartRoutine("routineForLayAllBlocks", routineForLayAllBlocks());

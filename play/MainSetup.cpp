@@ -46,7 +46,7 @@ void Main::setupGameMode() {
   const GameModeInfo& mode = ModeInfo(gameMode());
   flow_.Setup(mode);
   SetLabel(scoreText, 0);
-  SetLabel(bestText, 0);
+  SetLabel(bestText, _bestShown = 0);
   // One Stage keeps the icon the scene gave it (its group is hidden anyway).
   if (ModeImage* icon = modeImage.get()) icon->setModeImage(gameMode());
   ShowObject(modeGo, mode.counter != ModeCounter::None);
@@ -69,7 +69,7 @@ std::string_view Main::BestScoreKey(GameMode mode) { return ModeInfo(mode).bestS
 void Main::loadBestScore() {
   const std::string_view key = BestScoreKey(gameMode());
   flow_.SetBestScore(key.empty() ? 0 : StoredInt(key, 0, INT32_MAX).value_or(0));
-  SetLabel(bestText, flow_.bestScore());
+  SetLabel(bestText, _bestShown = flow_.bestScore());
 }
 
 int Main::getTargetScore(int stage) { return board::getTargetScore(stage); }

@@ -103,10 +103,31 @@ void AdManager::ShowPrivacyOptionsForm() {
           eng::Log::Error(formError->ToString());
           return;
         }
-        if (!m.isAdMobInitialized && sdk::ConsentInformation::Get().CanRequestAds()) {
+        if (!AdsAllowed()) {
+          m.WithdrawAds();
+        } else if (!m.isAdMobInitialized) {
           m.StartMobileAds();
+        } else {
+          m.PrepareAllAds();
         }
       }));
+}
+
+bool AdManager::AdsAllowed() { return sdk::ConsentInformation::Get().CanRequestAds(); }
+
+void AdManager::WithdrawAds() {
+  eng::Log::Info("Ads stopped: the player's consent does not allow ad requests.");
+  ++_consentEpoch;
+  HideBannerAd();
+  DestroyBannerAd();
+  if (interstitialAd) {
+    interstitialAd->Destroy();
+    interstitialAd = nullptr;
+  }
+  if (_rewardedAd) {
+    _rewardedAd->Destroy();
+    _rewardedAd = nullptr;
+  }
 }
 
 void AdManager::ResetProcessState() {

@@ -69,8 +69,13 @@ class AdManager : public eng::Behaviour {
   // it does not, the SDK is left alone and `onInitialized` runs at once.
   void EnsureMobileAdsInitialized(std::function<void()> onInitialized);
   // Shows the consent form again so that the player can change the choice (the settings'
-  // "Privacy choices"); ads start if the new choice allows them.
+  // "Privacy choices"). The new choice holds at once: allowed, the ads start as on first
+  // consent (the SDK's start, or all three loads when it has started); refused, they stop
+  // (WithdrawAds).
   void ShowPrivacyOptionsForm();
+  // Whether the consent framework allows ad requests now. No ad is requested, loaded or
+  // shown without it.
+  static bool AdsAllowed();
 
   // ---- Interstitial, rewarded and banner ads ----
   void ShowFullBanner(float delay, bool gameOver);
@@ -105,6 +110,10 @@ class AdManager : public eng::Behaviour {
 
  private:
   bool _reviewWaiting = false;
+  // Consent was withdrawn: the banner is hidden and destroyed, the loaded ads are freed and
+  // loads still in flight are dropped when they complete; an ad on screen closes as usual
+  // and is not followed by another.
+  void WithdrawAds();
   void _showFullBanner();
   // Step two of the interstitial flow, once the SDK has started.
   void ShowInterstitialIfReady();
@@ -135,5 +144,7 @@ class AdManager : public eng::Behaviour {
     std::function<void()> onNoReward;
   };
   std::optional<RewardedShow> _rewardedShow;
+  // Counts consent withdrawals: a load requested before the latest one is dropped.
+  int _consentEpoch = 0;
   std::shared_ptr<sdk::ReviewManager> _reviewManager;
 };

@@ -24,7 +24,7 @@ void AdManager::_showFullBanner() {
 }
 
 void AdManager::ShowInterstitialIfReady() {
-  if (interstitialAd && interstitialAd->CanShowAd()) {
+  if (AdsAllowed() && interstitialAd && interstitialAd->CanShowAd()) {
     eng::Log::Info("Showing interstitial ad.");
     interstitialAd->Show();
     return;
@@ -45,11 +45,19 @@ void AdManager::LoadInterstitialAd() {
     interstitialAd->Destroy();
     interstitialAd = nullptr;
   }
+  if (!AdsAllowed()) {
+    eng::Log::Info("Not loading the interstitial ad: the consent does not allow ad requests.");
+    return;
+  }
   eng::Log::Info("Loading the interstitial ad.");
   sdk::MobileAds::Get().LoadInterstitialAd(
       adUnitID_interstitial, CreateAdRequest(),
-      OnMain([](AdManager& m, const std::shared_ptr<sdk::InterstitialAd>& ad,
-                const std::optional<sdk::AdError>& error) {
+      OnMain([epoch = _consentEpoch](AdManager& m, const std::shared_ptr<sdk::InterstitialAd>& ad,
+                                     const std::optional<sdk::AdError>& error) {
+        if (epoch != m._consentEpoch) {
+          if (ad) ad->Destroy();  // asked for before consent was withdrawn
+          return;
+        }
         if (!ad || error) {
           eng::Log::Error("interstitial ad failed to load an ad with error : " +
                           (error ? error->ToString() : std::string("no ad")));
@@ -88,11 +96,16 @@ void AdManager::LoadRewardedAd() {
     _rewardedAd->Destroy();
     _rewardedAd = nullptr;
   }
+  if (!AdsAllowed()) return;
   eng::Log::Info("Loading the rewarded ad.");
   sdk::MobileAds::Get().LoadRewardedAd(
       adUnitID_reward, CreateAdRequest(),
-      OnMain([](AdManager& m, const std::shared_ptr<sdk::RewardedAd>& ad,
-                const std::optional<sdk::AdError>& error) {
+      OnMain([epoch = _consentEpoch](AdManager& m, const std::shared_ptr<sdk::RewardedAd>& ad,
+                                     const std::optional<sdk::AdError>& error) {
+        if (epoch != m._consentEpoch) {
+          if (ad) ad->Destroy();
+          return;
+        }
         if (!ad || error) {
           eng::Log::Error("Rewarded ad failed to load an ad with error : " +
                           (error ? error->ToString() : std::string("no ad")));
@@ -133,6 +146,7 @@ void AdManager::RegisterRewardAdEventHandlers(const std::shared_ptr<sdk::Rewarde
 }
 
 bool AdManager::ShowRewardAd(RewardHandler callback, std::function<void()> onNoReward) {
+  if (!AdsAllowed()) return false;
   if (!IsNetworkAvailable()) return false;
   if (!_rewardedAd) return false;
   if (!_rewardedAd->CanShowAd()) return false;
@@ -155,6 +169,7 @@ void AdManager::EndRewardedShow(const sdk::RewardedAd* ad) {
 bool AdManager::IsNetworkAvailable() const { return sdk::MobileAds::Get().IsNetworkReachable(); }
 
 void AdManager::LoadBannerAd() {
+  if (!AdsAllowed()) return;
   if (!_bannerView) CreateBannerView();
   const sdk::AdRequest request = CreateAdRequest();
   eng::Log::Info("Loading banner ad.");
@@ -170,7 +185,7 @@ void AdManager::CreateBannerView() {
 }
 
 void AdManager::ShowBannerAd() {
-  if (!_bannerView) return;
+  if (!_bannerView || !AdsAllowed()) return;
   eng::Log::Info("Show banner ad.");
   _bannerView->Show();
 }

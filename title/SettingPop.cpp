@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/Translation.h"
 #include "frontend/UIManager.h"
 #include "play/AssistSettings.h"
 #include "services/AdManager.h"
@@ -47,6 +48,18 @@ void SettingPop::Start() {
   if (eng::Toggle* t = motionCheckBox.get()) t->SetIsOn(AssistSettings::reducedMotion(), false);
   if (eng::Toggle* t = hapticsCheckBox.get()) t->SetIsOn(AssistSettings::haptics(), false);
   if (eng::Toggle* t = skipCheckBox.get()) t->SetIsOn(AssistSettings::skipByTap(), false);
+  if (eng::GameObject* line = gameObject()->Find("PrivacyChoice")) {
+    privacyChoice = line->GetComponent<eng::Text>();
+  }
+  Update();
+}
+
+void SettingPop::Update() {
+  eng::Text* line = privacyChoice.get();
+  if (!line) return;
+  const std::string_view shown =
+      eng::Tr(AdManager::AdsAllowed() ? TR_NOOP("Ads: allowed") : TR_NOOP("Ads: declined"));
+  if (line->text != shown) line->text = std::string(shown);
 }
 
 void SettingPop::OnBGMToggle() {

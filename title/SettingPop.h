@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 // The settings popup: separate switches for music (the playlist's master volume) and effects
 // (the "SFX" bus), each stored in the mixer's persistent settings. A switch that is on means
@@ -24,9 +25,14 @@ class SettingPop : public eng::Behaviour {
   eng::Handle<eng::Toggle> hapticsCheckBox;
   // And "Skip checkbox": skipping a fanfare by a tap.
   eng::Handle<eng::Toggle> skipCheckBox;
+  // The child "PrivacyChoice": the consent choice in force.
+  eng::Handle<eng::Text> privacyChoice;
 
   // Takes the switches and shows the live volumes on them, without switching anything.
   void Start() override;
+  // Keeps the line under "Privacy choices" telling the choice in force (it can change while
+  // the popup is up: the form answers later).
+  void Update() override;
 
   void OnBGMToggle();
   void OnSFXToggle();

@@ -336,6 +336,14 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "%s %.*s\n", level == eng::LogLevel::Error ? "[error]" : "[info]",
                  static_cast<int>(text.size()), text.data());
   });
+  // One run at a time per data folder: a second launch (a double click does it) says so and
+  // goes, before any window opens or any file moves; the first keeps playing and saving.
+  const std::optional<std::filesystem::path>& dataDir = folders.data;
+  if (std::string busy; dataDir && !eng::Prefs::LockDataFolder(*dataDir, &busy)) {
+    std::fprintf(stderr, "blockpop: %s; this launch ends, the game already running goes on\n",
+                 busy.c_str());
+    return 1;
+  }
   // Files an earlier version kept in the data folder go where they belong (once).
   if (!o.dataDir) eng::MoveToPlayerFolders(folders);
 

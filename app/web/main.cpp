@@ -78,8 +78,8 @@ struct Options {
   bool modeGiven = false;  // straight into the play scene in that mode
   bool verbose = false;
   bool reducedMotion = false;  // the browser says the player wants less motion
-  std::string languages;  // the browser's, most wanted first, ","-separated
-  std::string language;   // the address's ?lang=
+  std::string languages;       // the browser's, most wanted first, ","-separated
+  std::string language;        // the address's ?lang=
 };
 
 // The page passes its query string (?seed=…&mode=…&verbose) as arguments; anything it does

@@ -177,9 +177,16 @@ AtomicFile::ReadResult ReadFile(const fs::path& file, bool ownerOnly) {
   using Status = AtomicFile::ReadStatus;
   AtomicFile::ReadResult r;
   // O_NONBLOCK: a FIFO put where a file should be must not hang the game; it is refused below.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // O_NOFOLLOW: a link is never followed (it could lead anywhere the player can write, and a
+  // secret's mode is changed below): dangling or not, it is an odd file like a FIFO.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     const int err = errno;
+    if (err == ELOOP) {
+      r.status = Status::Damaged;
+      r.error = file.string() + " is a symbolic link";
+      return r;
+    }
     r.status = err == ENOENT || err == ENOTDIR ? Status::Missing : Status::Unreadable;
     Fail(&r.error, err == ENOENT ? "no file" : "could not open", file, err);
     return r;

@@ -34,7 +34,7 @@ class AtomicFile {
     Ok,          // `content` holds the file
     Missing,     // nothing there: callers usually take that as "no data yet"
     Unreadable,  // there, but it can't be read now (permissions, I/O): not to be touched
-    Damaged,     // not a regular file, or too large to be ours
+    Damaged,     // not a regular file (a link included, never followed), or too large
   };
   struct ReadResult {
     ReadStatus status = ReadStatus::Missing;

@@ -1,6 +1,11 @@
 #include "engine/prefs/FileMedium.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -87,5 +92,55 @@ std::optional<std::string> FileMedium::KeepAside(const fs::path& file, bool leav
 }
 
 void FileMedium::RemoveLeftovers(const fs::path& file) { AtomicFile::RemoveLeftovers(file); }
+
+StoreMedium::Lock FileMedium::LockFolder(const fs::path& dir, std::string* error) {
+  std::error_code ec;
+  fs::path key = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  if (ec) key = dir;
+  if (_lockFd >= 0 && key == _lockedDir) return Lock::Held;
+  UnlockFolder();
+  const fs::path file = key / kLockFileName;
+  // The lock is flock's, which the kernel drops with the last descriptor: a run that is
+  // killed leaves the folder free. The file itself holds nothing; a link put in its place is
+  // not followed.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                        S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    *error = "could not open " + file.string() + ": " +
+             std::error_code(errno, std::generic_category()).message();
+    return Lock::Unavailable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *error = file.string() + " is not a regular file";
+    return Lock::Unavailable;
+  }
+  int rc = 0;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+      *error = "the data folder " + key.string() + " is in use by another run of the game";
+      return Lock::Busy;
+    }
+    *error = "could not lock " + file.string() + ": " +
+             std::error_code(err, std::generic_category()).message();
+    return Lock::Unavailable;
+  }
+  _lockFd = fd;
+  _lockedDir = key;
+  return Lock::Held;
+}
+
+void FileMedium::UnlockFolder() {
+  if (_lockFd < 0) return;
+  ::close(_lockFd);
+  _lockFd = -1;
+  _lockedDir.clear();
+}
 
 }  // namespace eng

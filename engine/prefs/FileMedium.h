@@ -17,6 +17,15 @@ class FileMedium : public StoreMedium {
   std::optional<std::string> KeepAside(const std::filesystem::path& file, bool leaveInPlace,
                                        std::string* error) override;
   void RemoveLeftovers(const std::filesystem::path& file) override;
+  Lock LockFolder(const std::filesystem::path& dir, std::string* error) override;
+  void UnlockFolder() override;
+
+  // The file in the data folder whose lock marks the folder in use.
+  static constexpr const char* kLockFileName = "blockpop.lock";
+
+ private:
+  int _lockFd = -1;
+  std::filesystem::path _lockedDir;
 };
 
 }  // namespace eng

@@ -48,6 +48,8 @@ class KeyValueFiles : public StoreMedium {
   std::optional<std::string> KeepAside(const std::filesystem::path& file, bool leaveInPlace,
                                        std::string* error) override;
   void RemoveLeftovers(const std::filesystem::path&) override {}
+  // Every tab of the page reads and writes the one storage.
+  bool SharedWithOtherRuns() const override { return true; }
 
  private:
   std::optional<std::string> Get(const std::string& key);

@@ -92,7 +92,7 @@ bool PlainPrefs::SetInt(std::string_view key, int value) {
     }
     it->second = value;
   }
-  _file.Changed();
+  _file.Changed(std::string(key));
   return true;
 }
 
@@ -109,7 +109,7 @@ bool PlainPrefs::SetFloat(std::string_view key, float value) {
     }
     it->second = value;
   }
-  _file.Changed();
+  _file.Changed(std::string(key));
   return true;
 }
 
@@ -127,7 +127,7 @@ bool PlainPrefs::SetString(std::string_view key, std::string_view value) {
     }
     it->second = std::string(value);
   }
-  _file.Changed();
+  _file.Changed(std::string(key));
   return true;
 }
 
@@ -137,17 +137,27 @@ void PlainPrefs::DeleteKey(std::string_view key) {
   const auto it = _values.find(key);
   if (it == _values.end()) return;
   _values.erase(it);
-  _file.Changed();
+  _file.Changed(std::string(key));
 }
 
 bool PlainPrefs::Save() {
-  return _file.Save([this] {
-    nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : _values) {
-      std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
-    }
-    return object;
-  });
+  return _file.Save(
+      [this] {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [key, value] : _values) {
+          std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
+        }
+        return object;
+      },
+      [this](const nlohmann::json& merged) {
+        // What other tabs stored joins this one's values; entries of no known type stay out.
+        _values.clear();
+        for (auto it = merged.begin(); it != merged.end(); ++it) {
+          if (!PrefsFile::IsValidKey(it.key()) || !ReadValue(it.value(), _values[it.key()])) {
+            _values.erase(it.key());
+          }
+        }
+      });
 }
 
 }  // namespace eng

@@ -78,6 +78,20 @@ void Prefs::PrepareChecks(const fs::path& dataDir) {
   ProtectedPrefs::PrepareChecks(dataDir / "secure.json", dataDir / "secure.key");
 }
 
+bool Prefs::LockDataFolder(const fs::path& dataDir, std::string* error) {
+  StoreMedium& medium = StoreMedium::Get();
+  std::error_code ec;
+  // The lock file lives in the folder, which a first launch has yet to make.
+  if (!fs::exists(dataDir, ec)) {
+    std::string ignored;
+    if (medium.OpenFolder(dataDir, &ignored) == StoreMedium::Access::None) return true;
+  }
+  std::string why;
+  return medium.LockFolder(dataDir, error != nullptr ? error : &why) != StoreMedium::Lock::Busy;
+}
+
+void Prefs::UnlockDataFolder() { StoreMedium::Get().UnlockFolder(); }
+
 const std::optional<fs::path>& Prefs::dataDir() { return S().dataDir; }
 const std::optional<fs::path>& Prefs::configDir() { return S().configDir; }
 PlainPrefs& Prefs::plain() { return S().plain; }

@@ -34,6 +34,13 @@ class Prefs {
   // Where the MAC answers later (the browser): starts the checks of the protected values kept
   // in `dataDir`; Open them once KeyedMac::WhenReady says so.
   static void PrepareChecks(const std::filesystem::path& dataDir);
+  // One run at a time per data folder: false when another process holds `dataDir` (`error`
+  // says so; nothing of this run may then open its stores there). The lock lasts until
+  // UnlockDataFolder or the end of the process; locking the folder already held is a no-op.
+  // A folder where no lock can be made (read-only, not there yet and not makeable) is
+  // reported as free: Open says what is wrong with it.
+  static bool LockDataFolder(const std::filesystem::path& dataDir, std::string* error);
+  static void UnlockDataFolder();
   // The data folder in use, if any.
   static const std::optional<std::filesystem::path>& dataDir();
   // The settings folder in use, if any (the audio settings file lives there too).

@@ -18,6 +18,8 @@ nlohmann::json PrefsFile::Open(std::optional<fs::path> file) {
   _writable = true;
   _stuck = false;
   _changed = false;
+  _changedKeys.clear();
+  _whole = false;
   nlohmann::json object = nlohmann::json::object();
   if (!_file) return object;
   StoreMedium& medium = StoreMedium::Get();
@@ -63,6 +65,8 @@ void PrefsFile::KeepInMemory(std::string problem) {
   _file.reset();
   _problem = std::move(problem);
   _changed = false;
+  _changedKeys.clear();
+  _whole = false;
 }
 
 void PrefsFile::Reject(const nlohmann::json& kept, const std::vector<std::string>& keys,
@@ -87,7 +91,21 @@ void PrefsFile::Reject(const nlohmann::json& kept, const std::vector<std::string
   }
 }
 
-bool PrefsFile::Save(const std::function<nlohmann::json()>& build) {
+namespace {
+
+// The number an entry stands for: itself, or an object entry's "value".
+std::optional<int> NumberOf(const nlohmann::json& entry) {
+  if (entry.is_object()) {
+    const auto it = entry.find("value");
+    return it == entry.end() ? std::nullopt : PrefsFile::ToInt(*it);
+  }
+  return PrefsFile::ToInt(entry);
+}
+
+}  // namespace
+
+bool PrefsFile::Save(const std::function<nlohmann::json()>& build,
+                     const std::function<void(const nlohmann::json&)>& adopt) {
   if (!_problem.empty()) {
     if (_stuck && _changed) {
       Log::Error(_tag + ": not saving over " + _file->string() +
@@ -99,12 +117,42 @@ bool PrefsFile::Save(const std::function<nlohmann::json()>& build) {
     _changed = false;
     return true;
   }
+  StoreMedium& medium = StoreMedium::Get();
+  nlohmann::json object = build();
+  bool merged = false;
+  if (medium.SharedWithOtherRuns() && !_whole) {
+    const StoreMedium::Loaded now = medium.Read(*_file, false);
+    nlohmann::json theirs =
+        now.status == StoreMedium::Status::Ok
+            ? nlohmann::json::parse(now.content, nullptr, /*allow_exceptions=*/false)
+            : nlohmann::json();
+    if (theirs.is_object()) {
+      for (const std::string& key : _changedKeys) {
+        const auto mine = object.find(key);
+        if (mine == object.end()) {
+          theirs.erase(key);
+          continue;
+        }
+        const auto other = theirs.find(key);
+        if (other != theirs.end() && _highest.count(key) != 0) {
+          const std::optional<int> a = NumberOf(*mine), b = NumberOf(*other);
+          if (a && b && *b > *a) continue;
+        }
+        theirs[key] = *mine;
+      }
+      object = std::move(theirs);
+      merged = true;
+    }
+  }
   std::string error;
-  if (!StoreMedium::Get().Write(*_file, Dump(build()), &error)) {
+  if (!medium.Write(*_file, Dump(object), &error)) {
     Log::Error(_tag + ": could not save: " + error);
     return false;
   }
   _changed = false;
+  _changedKeys.clear();
+  _whole = false;
+  if (merged && adopt) adopt(object);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +36,26 @@ class PrefsFile {
   void Reject(const nlohmann::json& kept, const std::vector<std::string>& keys,
               std::string_view what);
 
-  // Something changed since the last save.
-  void Changed() { _changed = true; }
+  // Something changed since the last save: the whole object (a save writes it as it is) ...
+  void Changed() {
+    _changed = true;
+    _whole = true;
+  }
+  // ... or the entry `key` (set or removed).
+  void Changed(std::string key) {
+    _changed = true;
+    _changedKeys.insert(std::move(key));
+  }
+  // On a medium other runs write at the same time (the browser's tabs), a save merges: the
+  // entries this store changed since it last read or saved replace the file's, the rest are
+  // the file's as it is now. An entry named here keeps the higher of the two numbers (its
+  // own, or the "value" of an object entry).
+  void KeepHighest(std::string key) { _highest.insert(std::move(key)); }
   // Writes the object `build` makes, if anything changed. False when the values do not reach
-  // the file (the reason is logged, or is `problem()`).
-  bool Save(const std::function<nlohmann::json()>& build);
+  // the file (the reason is logged, or is `problem()`). After a merge, `adopt` gets the
+  // object written, so that the store holds what the other writers stored too.
+  bool Save(const std::function<nlohmann::json()>& build,
+            const std::function<void(const nlohmann::json&)>& adopt = {});
 
   const std::optional<std::filesystem::path>& file() const { return _file; }
   // Why this store's values do not reach a file (empty: they do, or it is memory-only by
@@ -68,6 +84,9 @@ class PrefsFile {
   bool _writable = true;
   bool _stuck = false;  // a damaged file could not be moved aside: never save over it
   bool _changed = false;
+  bool _whole = false;
+  std::set<std::string, std::less<>> _changedKeys;
+  std::set<std::string, std::less<>> _highest;
 };
 
 }  // namespace eng

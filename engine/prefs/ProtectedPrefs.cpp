@@ -174,13 +174,7 @@ void ProtectedPrefs::Open(std::optional<fs::path> file, std::optional<fs::path> 
   nlohmann::json object = _file.Open(std::move(file));
   std::vector<std::string> failed;
   for (auto it = object.begin(); it != object.end(); ++it) {
-    const nlohmann::json& entry = it.value();
-    std::optional<int> value;
-    if (entry.is_object() && entry.contains("value") && entry.contains("mac") &&
-        entry["mac"].is_string() && PrefsFile::IsValidKey(it.key())) {
-      value = PrefsFile::ToInt(entry["value"]);
-    }
-    if (value && Verify(_key, it.key(), *value, entry["mac"].get<std::string>())) {
+    if (const std::optional<int> value = Checked(it.key(), it.value())) {
       _values[it.key()] = *value;
     } else {
       failed.push_back(it.key());
@@ -213,7 +207,7 @@ bool ProtectedPrefs::SetInt(std::string_view key, int value) {
     it->second = value;
   }
   if (!_key.empty()) KeyedMac::Prepare(_key, Message(key, value));
-  _file.Changed();
+  _file.Changed(std::string(key));
   return true;
 }
 
@@ -221,7 +215,7 @@ void ProtectedPrefs::DeleteKey(std::string_view key) {
   const auto it = _values.find(key);
   if (it == _values.end()) return;
   _values.erase(it);
-  _file.Changed();
+  _file.Changed(std::string(key));
 }
 
 bool ProtectedPrefs::Save() {
@@ -253,7 +247,16 @@ bool ProtectedPrefs::Save() {
     return true;
   }
   _retried = false;
-  return _file.Save([&object] { return std::move(object); });
+  return _file.Save([&object] { return std::move(object); },
+                    [this](const nlohmann::json& merged) {
+                      // Values other tabs stored join this one's, each checked as at opening.
+                      _values.clear();
+                      for (auto it = merged.begin(); it != merged.end(); ++it) {
+                        if (std::optional<int> value = Checked(it.key(), it.value())) {
+                          _values[it.key()] = *value;
+                        }
+                      }
+                    });
 }
 
 void ProtectedPrefs::SaveWhenReady() {
@@ -264,6 +267,19 @@ void ProtectedPrefs::SaveWhenReady() {
     _saveWaiting = false;
     Save();
   });
+}
+
+void ProtectedPrefs::KeepHighest(std::string key) { _file.KeepHighest(std::move(key)); }
+
+std::optional<int> ProtectedPrefs::Checked(const std::string& key,
+                                           const nlohmann::json& entry) const {
+  if (!entry.is_object() || !entry.contains("value") || !entry.contains("mac") ||
+      !entry["mac"].is_string() || !PrefsFile::IsValidKey(key)) {
+    return std::nullopt;
+  }
+  const std::optional<int> value = PrefsFile::ToInt(entry["value"]);
+  if (!value || !Verify(_key, key, *value, entry["mac"].get<std::string>())) return std::nullopt;
+  return value;
 }
 
 }  // namespace eng

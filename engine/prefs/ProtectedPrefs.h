@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/prefs/PrefsFile.h"
 
 namespace eng {
@@ -39,9 +41,14 @@ class ProtectedPrefs {
   const std::string& problem() const { return _file.problem(); }
 
   const std::map<std::string, int, std::less<>>& values() const { return _values; }
+  // Where other runs save at the same time (the browser's tabs), `key` keeps the higher of
+  // its value and theirs (a best score).
+  void KeepHighest(std::string key);
 
  private:
   void SaveWhenReady();
+  // The value of a stored entry whose check holds, else nullopt.
+  std::optional<int> Checked(const std::string& key, const nlohmann::json& entry) const;
 
   PrefsFile _file{"prefs"};
   std::map<std::string, int, std::less<>> _values;

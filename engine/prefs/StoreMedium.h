@@ -43,6 +43,21 @@ class StoreMedium {
   // Clears what writers that died mid-write left beside the file.
   virtual void RemoveLeftovers(const std::filesystem::path& file) = 0;
 
+  // Whether other runs may write the files at the same time (the browser's tabs share one
+  // storage); then a store merges its changes into the file as it is now when it saves.
+  virtual bool SharedWithOtherRuns() const { return false; }
+
+  // One run of the game at a time per data folder: keeps every other process off `dir` until
+  // UnlockFolder, or until this one ends however it ends. Busy: another run holds it
+  // (`error` says so). Unavailable: no lock can be taken there (a read-only folder): the run
+  // goes on unguarded. A medium whose folders no other process shares holds it at once.
+  enum class Lock { Held, Busy, Unavailable };
+  virtual Lock LockFolder(const std::filesystem::path& dir, std::string* error) {
+    (void)dir, (void)error;
+    return Lock::Held;
+  }
+  virtual void UnlockFolder() {}
+
   // The medium in use: the platform's own unless another is installed (nullptr: the
   // platform's again). The caller keeps ownership.
   static StoreMedium& Get();

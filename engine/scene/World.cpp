@@ -297,6 +297,7 @@ void World::NotifySceneLoaded(int index) {
 
 void World::NotifyApplicationPause(bool paused) {
   _applicationPaused = paused;
+  ++_pauseChanges;
   const size_t n = _behaviours.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = _behaviours[i];
@@ -318,6 +319,7 @@ void World::Clear() {
   _pendingStart.clear();
   _pendingWake.clear();
   _applicationPaused = false;
+  _pauseChanges = 0;
 }
 
 }  // namespace eng

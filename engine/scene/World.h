@@ -74,6 +74,9 @@ class World {
   void NotifyApplicationPause(bool paused);
   // What the last NotifyApplicationPause said (false until one is sent).
   bool applicationPaused() const { return _applicationPaused; }
+  // Counts the pause notifications, so that a frame can tell the app went away since the last
+  // one even when no frame ran meanwhile.
+  uint64_t pauseChanges() const { return _pauseChanges; }
   // Tears everything down (tests, process end).
   void Clear();
 
@@ -110,6 +113,7 @@ class World {
   int _building = 0;
   size_t _liveCount = 0;
   bool _applicationPaused = false;
+  uint64_t _pauseChanges = 0;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Time.h"
 #include "tests/play/EndsFixture.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST_F(Progress, AClassicRunSentAwayMidPopContinuesOnTheSameBoard) {
   EXPECT_EQ(m->flow().targetScore(), 1000);
   EXPECT_TRUE(m->flow().stageCleared());
   EXPECT_TRUE(m->content().stageClearGo->activeSelf());
-  EXPECT_FALSE(Stored("ClassicGameData")) << "a saved run is continued once";
+  // The saved run stays until the run in play is saved over it: a crash now loses nothing.
+  EXPECT_TRUE(Stored("ClassicGameData"));
   EXPECT_TRUE(Stored("classic_lastStage"));
   RunUntil([&] { return !m->onProcessing(); }, 60);
   EXPECT_FALSE(m->flow().finished());
@@ -234,6 +236,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
   // The run ends: its saved board goes.
   Cmd("pause 1");
   ASSERT_TRUE(Stored("ClassicGameData"));
+  Cmd("pause 0");  // back, so that the game's time runs again
   m->flow().SetFinished(true);
   m->StartRoutine("ClassicGameFinished", m->ClassicGameFinished());
   RunUntil([&] { return m->gameOverPopRequested(); }, 200);
@@ -253,7 +256,7 @@ TEST_F(Progress, OnlyAClassicBoardInPlayIsSaved) {
 // Going to the background and back changes nothing of the game: a whole Classic run played
 // the same way, sent away every few frames (mid-pop, mid-count, mid-banner), ends the same.
 TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
-  const auto play = [this](int every) {
+  const auto play = [this](int every, int awayFrames = 0) {
     Cmd("seed 21");
     Load(GameMode::Classic);
     Main& m = *main();
@@ -279,6 +282,7 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
       }
       if (every && f % every == 0) {
         Cmd("pause 1");
+        Frames(awayFrames);  // frames away carry no game time and run nothing of the game
         Cmd("pause 0");
       }
       Frames(1);
@@ -293,8 +297,29 @@ TEST_F(Progress, GoingToTheBackgroundAtAnyMomentChangesNothing) {
   };
   const std::vector<std::string> calm = play(0);
   EXPECT_EQ(play(7), calm);
+  EXPECT_EQ(play(61, 600), calm) << "ten seconds away at a time";
   EXPECT_NE(calm.back(), calm.front());
   EXPECT_NE(calm.back().find("/111"), std::string::npos) << "the run reached its game-over popup";
+}
+
+// The Timed clock, a pop on its way and a bonus count stand still while the app is away,
+// however long, and go on from where they were.
+TEST_F(Progress, NoGameTimePassesWhileTheAppIsAway) {
+  Play(GameMode::Timed, "11");
+  Main* m = main();
+  RunUntil([&] { return m->flow().timedGameStarted(); }, 600);
+  Frames(30);
+  const int before = m->flow().remainTime();
+  const double time = eng::Time::time();
+  Cmd("pause 1");
+  Cmd("seconds 10");
+  EXPECT_EQ(m->flow().remainTime(), before);
+  EXPECT_EQ(eng::Time::time(), time);
+  Cmd("pause 0");
+  Frames(1);
+  EXPECT_EQ(m->flow().remainTime(), before) << "the first frame back takes one frame's step";
+  Cmd("seconds 2");
+  EXPECT_LT(m->flow().remainTime(), before);
 }
 
 TEST_F(Progress, ABestScoreSurvivesARelaunch) {

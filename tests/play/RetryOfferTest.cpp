@@ -176,6 +176,34 @@ TEST_F(Retry, RetryingStageThreeRestoresTheScoreItBeganWith) {
   EXPECT_EQ(Label(m.content().modeNumberText), "5000");
 }
 
+// The failed stage's score showed as BEST; the retried stage starts lower and the run ends
+// lower still: the label never goes down, and the store keeps the run's final score.
+TEST_F(Retry, TheBestLabelNeverGoesDownAfterARetriedStage) {
+  Cmd("prefs set protected bestScore_classic 100");
+  Begin();
+  Main& m = *main();
+  m.IncreaseScore(400);
+  EndStage();
+  RunUntil([&] { return !m.flow().PointsToCome(); }, 300);
+  const int shown = m.flow().score();
+  ASSERT_GT(shown, 100);
+  EXPECT_EQ(Label(m.content().bestText), std::to_string(shown));
+  WatchToTheConfirmation();
+  Cmd("dialog positive");
+  RunUntil([&] { return !m.onProcessing() && !m.flow().finished(); }, 900);
+  m.IncreaseScore(300);
+  int lowest = shown;
+  for (int f = 0; f < 120; ++f) {
+    Frames(1);
+    lowest = std::min(lowest, std::stoi(Label(m.content().bestText)));
+  }
+  EXPECT_EQ(lowest, shown);
+  EndStage();
+  RunToGameOver();
+  EXPECT_EQ(Label(m.content().bestText), std::to_string(shown));
+  EXPECT_EQ(eng::Prefs::secure().GetInt("bestScore_classic"), m.flow().score());
+}
+
 TEST_F(Retry, AnAdEndingWithoutItsRewardEndsTheRunInsteadOfStrandingIt) {
   for (const char* end : {"ad close", "ad fail"}) {
     SCOPED_TRACE(end);

@@ -158,3 +158,53 @@ TEST_F(KeyValueFilesTest, BlockedStorageLeavesTheStoresInMemoryWithOneErrorLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Two tabs of the page: two sets of stores over the one storage, each saving what it changed
+// into the entry as the other left it. Neither loses what the other stored, a best score
+// keeps the higher value, and a tab holds the other's values after its own save.
+TEST_F(KeyValueFilesTest, TwoTabsSavingInTurnKeepEachOthersValues) {
+  Load();  // tab B: in Classic, its run in play
+  eng::PlainPrefs plainA;
+  eng::ProtectedPrefs secureA;
+  plainA.Open(std::filesystem::path("/blockpop/prefs.json"));
+  secureA.Open(std::filesystem::path("/blockpop/secure.json"),
+               std::filesystem::path("/blockpop/secure.key"));
+  for (eng::ProtectedPrefs* s : {&secure, &secureA}) {
+    s->KeepHighest("bestScore_move");
+    s->KeepHighest("bestScore_classic");
+  }
+  secure.SetInt("bestScore_classic", 500);
+  ASSERT_TRUE(secure.Save());
+
+  // Tab A finishes a Moves game; tab B, which has not seen it, goes to the background.
+  secureA.SetInt("bestScore_move", 2980);
+  ASSERT_TRUE(secureA.Save());
+  plainA.SetInt("Pref_UserReviewCheck", 1);
+  ASSERT_TRUE(plainA.Save());
+  secure.SetInt("ClassicGameData", 1);
+  secure.SetInt("bestScore_move", 1000);  // a stale best of its own, lower
+  ASSERT_TRUE(secure.Save());
+  plain.SetString("lang", "fr");
+  ASSERT_TRUE(plain.Save());
+  EXPECT_EQ(secure.GetInt("bestScore_move"), 2980) << "tab B holds tab A's best now";
+  EXPECT_EQ(plain.GetInt("Pref_UserReviewCheck"), 1);
+
+  // A removal in one tab stays removed; the other's later save does not bring it back.
+  secureA.DeleteKey("bestScore_classic");
+  ASSERT_TRUE(secureA.Save());
+  EXPECT_EQ(secureA.GetInt("ClassicGameData"), 1);
+  secure.SetInt("ClassicGameData", 2);
+  ASSERT_TRUE(secure.Save());
+
+  Load();
+  EXPECT_EQ(secure.GetInt("bestScore_move"), 2980);
+  EXPECT_FALSE(secure.HasKey("bestScore_classic"));
+  EXPECT_EQ(secure.GetInt("ClassicGameData"), 2);
+  EXPECT_EQ(plain.GetInt("Pref_UserReviewCheck"), 1);
+  EXPECT_EQ(plain.GetString("lang"), "fr");
+  EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
+}  // namespace

@@ -322,6 +322,26 @@ TEST(SoakInvariants, ABoardThatIsOverMustEnd) {
   EXPECT_NE(why->find("not finished"), std::string::npos) << *why;
 }
 
+// Frames in which nobody could act (the app in the background, a screen of no area) count
+// towards no dead end: a board over for longer than the limit while the player is away is no
+// fault, the same frames with the player there are.
+TEST(SoakInvariants, FramesAwayCountTowardsNoDeadEnd) {
+  for (const bool away : {true, false}) {
+    SCOPED_TRACE(away ? "away" : "there");
+    Invariants inv = Heard96();
+    Frame f;
+    f.Row(9, "0102......");
+    f.scan.blocks[1].color = 1;
+    f.scan.blocks[2].color = 0;
+    inv.SetAway(away);
+    std::optional<std::string> why;
+    for (int i = 0; i <= 3 * Invariants::kDeadEndFrames && !why; ++i) {
+      why = inv.AfterFrame(f.state, f.events, f.scan);
+    }
+    EXPECT_EQ(why.has_value(), !away) << why.value_or("");
+  }
+}
+
 // With no restart, leave or relaunch left, a popup's Restart and Main menu buttons are out of
 // reach: no touch or tap lands while one is up, so a game cannot be started over for ever.
 TEST(SoakChaos, NoTouchLandsOnAPopupOnceTheRestartsAreUsedUp) {
@@ -351,6 +371,7 @@ soak::SoakOptions Options(int chaos, uint64_t seed) {
   o.chaos = chaos;
   o.seed = seed;
   o.bot = {bot::Strategy::Greedy, 1, 1, {}};
+  o.secondRunDriver = BP_DRIVER_EXE;
   return o;
 }
 

@@ -201,7 +201,13 @@ void Driver::RegisterCoreCommands() {
     auto s = ParseNumber(a[0], 0, kMaxSeconds);
     if (!s) return std::string("seconds: S must be a number from 0 to 100000");
     const double until = eng::Time::unscaledTime() + *s - eng::kTimeEpsilon;
-    while (eng::Time::unscaledTime() < until) RunFrames(1);
+    // Frames in the background carry no time: those count by their steps.
+    double away = 0;
+    while (eng::Time::unscaledTime() + away < until) {
+      const bool paused = eng::World::Get().applicationPaused();
+      RunFrames(1);
+      if (paused) away += _backend.step;
+    }
     return std::nullopt;
   });
   AddCommand("frame", [this, count](const Args& a, Json&) -> std::optional<std::string> {

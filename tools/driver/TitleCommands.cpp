@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "content/LayoutReport.h"
 #include "content/Game.h"
+#include "content/LayoutReport.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRender.h"

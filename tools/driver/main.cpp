@@ -9,13 +9,15 @@
 
 #include "engine/cli/CommandLine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "tools/driver/Driver.h"
 #include "tools/driver/LineReader.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE] [--script FILE] [--help] [--version]\n";
+    "usage: blockpop-driver [--data-dir DIR] [--seed N] [--language CODE] [--script FILE] [--help] "
+    "[--version]\n";
 
 }  // namespace
 
@@ -50,6 +52,12 @@ int main(int argc, char** argv) try {
     }
     file.open(script);
     if (!file) return refuse("cannot open script " + script);
+  }
+  // One run at a time per data folder (the window's rule too): a second one would save over
+  // what the first stored.
+  if (std::string busy; options.dataDir && !eng::Prefs::LockDataFolder(*options.dataDir, &busy)) {
+    std::fprintf(stderr, "blockpop-driver: %s; not starting\n", busy.c_str());
+    return 3;
   }
   std::istream& in = script.empty() ? std::cin : file;
   std::ios::sync_with_stdio(false);

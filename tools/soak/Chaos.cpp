@@ -51,6 +51,7 @@ const std::vector<std::string>* Chaos::ValuesOf(const std::string& key) {
 
 Chaos::Chaos(int level, uint64_t seed)
     : _rng(seed),
+      _secondRng(bot::Rng::Derive(seed, 1)),
       _level(Level(level)),
       _chance(kChance[_level]),
       _resetChance(kResetChance[_level]),
@@ -77,6 +78,9 @@ Chaos::Special Chaos::Act(const nlohmann::ordered_json& state, std::vector<std::
     _screenZero = false;
   }
   if (_level == 0) return Special::None;
+  // About three a game at the highest level; each is a real process.
+  constexpr double kSecondRunChance[] = {0.0, 0.0, 1.0 / 30000, 1.0 / 10000};
+  if (_canRelaunch && _secondRng.Unit() < kSecondRunChance[_level]) return Special::SecondRun;
   if (_platformChance > 0 && _rng.Unit() < _platformChance) {
     if (std::string line = PlatformLine(); !line.empty()) lines.push_back(std::move(line));
   }

@@ -25,6 +25,9 @@ class Chaos {
     // The app is killed while in the background (it went there first) and launched again
     // on the same data folder.
     Relaunch,
+    // A second run of the game is started on the same data folder while this one plays (a
+    // double click on a launcher): it must refuse, and the store stays as it was.
+    SecondRun,
   };
 
   // The lines to send before the next frame: at times an action, and the way back from one
@@ -40,6 +43,8 @@ class Chaos {
 
   // While true a player could not tap: the app is in the background or the screen is empty.
   bool away() const { return _backgroundFor >= 0 || _screenZero; }
+  // The app is in the background: the game rests, its frames run nothing of it.
+  bool background() const { return _backgroundFor >= 0; }
   // Restarts, leaves and relaunches still allowed in this game, however they come (a touch
   // on a popup's button is one too); none once they run out, so that every game comes to
   // its end: then no touch lands while a popup with those buttons is up.
@@ -63,6 +68,8 @@ class Chaos {
   Special PickReset(const nlohmann::ordered_json& state, std::vector<std::string>& lines);
 
   bot::Rng _rng;
+  // The second runs draw from their own stream, so that the other actions stay the same.
+  bot::Rng _secondRng;
   int _level;
   double _chance;
   double _resetChance;

@@ -149,7 +149,7 @@ std::optional<std::string> Invariants::Counters(const Json& play) {
     if (t > 60) return "remainTime " + std::to_string(t) + " is above 60";
     if (_lastRemainTime >= 0 && t > _lastRemainTime) return "remainTime went up";
     if (Bool(play, "timedGameStarted") && t == _lastRemainTime) {
-      if (++_countdownStill > kDeadEndFrames)
+      if (!_away && ++_countdownStill > kDeadEndFrames)
         return "the countdown stands still at " + std::to_string(t);
     } else {
       _countdownStill = 0;
@@ -222,7 +222,7 @@ std::optional<std::string> Invariants::Ends(const Json& state, const Json& play,
     return "the Classic run ended on a stage it had won";
   }
   _over = over;
-  if (finished && !_over && ++_endingFor > kEndFrames) {
+  if (finished && !_over && !_away && ++_endingFor > kEndFrames) {
     return "dead end: the game ended " + std::to_string(kEndFrames) +
            " frames ago and neither the next stage nor the game-over popup has come";
   }
@@ -302,7 +302,7 @@ std::optional<std::string> Invariants::Settled(const Json& play, const board::Gr
   }
   // A board with no group of two must end, and soon.
   if (_boardEnds && !Bool(play, "finished") && !board::HasGroupOfTwo(grid)) {
-    if (++_overFor > kDeadEndFrames) {
+    if (!_away && ++_overFor > kDeadEndFrames) {
       return "the board has no group of two but is not finished after " +
              std::to_string(kDeadEndFrames) + " frames";
     }

@@ -31,6 +31,10 @@ class Invariants {
   // Events of the game heard in a frame whose state belongs to the next game (a restart
   // came between them): only the rules on events apply.
   std::optional<std::string> Hear(const Json& events) { return Events(events); }
+  // Whether the player was away for the frame about to be judged (the app in the
+  // background, a screen with no area): such frames run no game time and nobody can act in
+  // them, so they count towards no dead end.
+  void SetAway(bool away) { _away = away; }
   // The game has ended and everything has landed: the final score is what the pops and
   // the bonuses earned.
   std::optional<std::string> AtEnd(const Json& state) const;
@@ -76,6 +80,7 @@ class Invariants {
                                      const BlockScan& scan);
 
   std::string _mode;
+  bool _away = false;
   bool _boardEnds;  // Classic and One Stage boards end; Timed and Moves boards are refilled
   int _baseScore = 0;
   int _popPoints = 0;

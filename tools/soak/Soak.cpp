@@ -44,6 +44,7 @@ void Soak::Tally::Add(const Tally& o) {
   leaves += o.leaves;
   relaunches += o.relaunches;
   retries += o.retries;
+  secondRuns += o.secondRuns;
   for (const auto& [mode, n] : o.modes) modes[mode] += n;
 }
 
@@ -51,7 +52,7 @@ std::string Soak::Tally::ToLine() const {
   std::ostringstream s;
   s << kTallyPrefix << played << ' ' << failures << ' ' << capped << ' ' << highestStage << ' '
     << frames << ' ' << pops << ' ' << restarts << ' ' << leaves << ' ' << relaunches << ' '
-    << retries;
+    << retries << ' ' << secondRuns;
   for (const auto& [mode, n] : modes) s << ' ' << (mode.empty() ? "-" : mode) << ' ' << n;
   return s.str();
 }
@@ -61,7 +62,7 @@ bool Soak::Tally::FromLine(const std::string& line, Tally& out) {
   std::istringstream s(line.substr(kTallyPrefix.size()));
   Tally t;
   if (!(s >> t.played >> t.failures >> t.capped >> t.highestStage >> t.frames >> t.pops >>
-        t.restarts >> t.leaves >> t.relaunches >> t.retries)) {
+        t.restarts >> t.leaves >> t.relaunches >> t.retries >> t.secondRuns)) {
     return false;
   }
   std::string mode;
@@ -94,6 +95,7 @@ Soak::Tally Soak::Play(std::FILE* out, int only) {
     t.leaves += r.leaves;
     t.relaunches += r.relaunches;
     t.retries += r.retries;
+    t.secondRuns += r.secondRuns;
     t.capped += r.capped ? 1 : 0;
     t.highestStage = std::max(t.highestStage, r.stage);
     ++t.modes[r.mode];
@@ -132,11 +134,13 @@ void Soak::Summary(std::FILE* out, const Tally& t, double seconds, int processes
   }
   std::fprintf(out,
                "soak: %d games (%s), seed %llu, chaos %d: %lld frames, %lld pops, %lld restarts, "
-               "%lld leaves, %lld relaunches, %lld retries, highest stage %d (%d at the cap), "
+               "%lld leaves, %lld relaunches, %lld retries, %lld second runs, highest stage %d (%d "
+               "at the cap), "
                "%d failures, %.1f s in %d process%s (%.0f frames/s)\n",
                t.played, byMode.c_str(), static_cast<unsigned long long>(_options.seed),
                _options.chaos, t.frames, t.pops, t.restarts, t.leaves, t.relaunches, t.retries,
-               t.highestStage, t.capped, t.failures, seconds, processes, processes == 1 ? "" : "es",
+               t.secondRuns, t.highestStage, t.capped, t.failures, seconds, processes,
+               processes == 1 ? "" : "es",
                seconds > 0 ? static_cast<double>(t.frames) / seconds : 0.0);
   std::fflush(out);
 }

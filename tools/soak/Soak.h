@@ -30,6 +30,7 @@ class Soak {
     long long leaves = 0;
     long long relaunches = 0;
     long long retries = 0;
+    long long secondRuns = 0;
     std::map<std::string, int> modes;
 
     void Add(const Tally& other);

@@ -163,7 +163,9 @@ bool SoakGame::Events(const Json& state, const Json& events) {
       const std::string text = Str(e, "text");
       // What the ad service holds, as its lines tell, in their order.
       if (text == "Loading the interstitial ad." || text == "Showing interstitial ad." ||
-          text.rfind("interstitial ad failed to load", 0) == 0) {
+          text.rfind("interstitial ad failed to load", 0) == 0 ||
+          text.rfind("Not loading the interstitial ad", 0) == 0 ||
+          text.rfind("Ads stopped:", 0) == 0) {
         _interstitialLoaded = false;
       } else if (text.rfind("Interstitial ad loaded with response", 0) == 0) {
         _interstitialLoaded = true;
@@ -269,7 +271,9 @@ bool SoakGame::Events(const Json& state, const Json& events) {
     }
     _recorded.reset();
   }
-  if (_round && _starting) {
+  // A frame in the background runs nothing of the game (a controller loaded just before
+  // starts in the first frame back): only its events are heard.
+  if (_round && (_starting || _backgroundThisFrame)) {
     _starting = false;
     if (auto why = _round->checks.Hear(rest)) {
       Fail(*why);
@@ -284,6 +288,7 @@ bool SoakGame::Events(const Json& state, const Json& events) {
                   Int(*play, "popsInFlight") == 0)) {
       scan = BlockScan::Take();
     }
+    _round->checks.SetAway(_awayThisFrame);
     if (auto why = _round->checks.AfterFrame(state, rest, scan)) {
       Fail(*why);
       return false;
@@ -333,6 +338,9 @@ std::optional<std::string> SoakGame::MissingAchievement(const Round& round, int 
 }
 
 bool SoakGame::Frame() {
+  // The chaos's lines sent before this frame decided whether the player was away for it.
+  _awayThisFrame = _chaos.away();
+  _backgroundThisFrame = _chaos.background();
   if (!Send("frames 1", true)) return false;
   ++_frame;
   const std::optional<Json> state = Send("state", true);
@@ -344,7 +352,7 @@ bool SoakGame::Frame() {
   if (!Events(_state, (*events)["events"])) return false;
 
   const Json* play = PlayOf(_state);
-  if (_leavingFor >= 0 && ++_leavingFor > kLeaveFrames) {
+  if (_leavingFor >= 0 && !_awayThisFrame && ++_leavingFor > kLeaveFrames) {
     Fail("the player left the game, and the title scene has not come after " +
          std::to_string(kLeaveFrames) + " frames");
     return false;
@@ -432,6 +440,7 @@ SoakGame::Report SoakGame::Play() {
       }
     }
     if (!sent) break;
+    if (special == Chaos::Special::SecondRun && !SecondRun()) break;
     if ((special == Chaos::Special::Relaunch || _quit) && !Relaunch()) break;
     _quit = false;
   }

@@ -51,6 +51,7 @@ class SoakGame {
     int leaves = 0;
     int relaunches = 0;
     int retries = 0;
+    int secondRuns = 0;  // second runs started on the data folder (each refused)
     std::string board;   // the last board seen, rows top first joined by '/'
     std::string script;  // shell lines that replay the game (on failure, or when asked)
     // The same, launch by launch: each driver run's seed and its lines.
@@ -78,6 +79,9 @@ class SoakGame {
   bool Launch();
   // The app is killed in the background and launched again.
   bool Relaunch();
+  // Starts the driver as a second process on this game's data folder, which must refuse to
+  // run; the next frame's store check finds anything it wrote.
+  bool SecondRun();
   // The player at the title scene: closes what is in the way, answers the continue prompt,
   // picks a mode and plays.
   void TitleAct(const Json& state, std::vector<std::string>& lines);
@@ -161,6 +165,10 @@ class SoakGame {
   bool _starting = false;
   // The game asked to quit this frame.
   bool _quit = false;
+  // The player was away (background, no screen) for the frame just run.
+  bool _awayThisFrame = false;
+  // ... and of those, in the background (the game rests).
+  bool _backgroundThisFrame = false;
 };
 
 }  // namespace soak

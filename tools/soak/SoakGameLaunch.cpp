@@ -1,5 +1,16 @@
 #include "tools/soak/SoakGame.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
 #include "tools/driver/Driver.h"
 #include "tools/soak/StateRead.h"
 
@@ -72,7 +83,13 @@ std::optional<Json> SoakGame::Send(const std::string& line, bool must) {
 bool SoakGame::ErrorAllowed(const std::string& text) const {
   // Asked for while no interstitial was loaded (a load failed or is under way, the ads
   // never started).
-  if (text == "Interstitial ad is not ready yet.") return !_interstitialLoaded;
+  // Or with one loaded, while the consent does not allow ads: none is shown then.
+  if (text == "Interstitial ad is not ready yet.") {
+    const auto consent = _platform.find("consent");
+    const bool refused = consent != _platform.end() && consent->second.value != "not_required" &&
+                         consent->second.value != "required";
+    return !_interstitialLoaded || refused;
+  }
   // The player made the ad fail.
   if (text.find("ad failed to open full screen content") != std::string::npos && _adFailedAt >= 0 &&
       _frame - _adFailedAt <= kPlatformEcho) {
@@ -168,8 +185,11 @@ bool SoakGame::Relaunch() {
   std::optional<SavedRun> expect;
   bool boardKnown = false;
   const Json* play = PlayOf(_state);
+  // A controller that has not started yet (stage 0: the scene was loaded, or a continue was
+  // said yes to, just now) has no run of its own: the store keeps what it held, which the
+  // relaunch's read-back checks.
   if (_round && _round->mode == "Classic" && play && !_round->checks.leaving() &&
-      !Bool(*play, "gameOver") && _relaunchFromPlay) {
+      !Bool(*play, "gameOver") && _relaunchFromPlay && Int(*play, "currentStage") >= 1) {
     SavedRun run;
     run.stage = Int(*play, "currentStage");
     run.score = Total(_state);
@@ -216,6 +236,63 @@ bool SoakGame::Relaunch() {
            std::to_string(expect->score));
       return false;
     }
+  }
+  return true;
+}
+
+bool SoakGame::SecondRun() {
+  std::error_code ec;
+  const std::filesystem::path driver =
+      !_options.secondRunDriver.empty()
+          ? std::filesystem::path(_options.secondRunDriver)
+          : std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "blockpop-driver";
+  if (ec || ::access(driver.c_str(), X_OK) != 0) {
+    Fail("second run: no blockpop-driver beside the soak (" + driver.string() + ")");
+    return false;
+  }
+  int err[2];
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    Fail("second run: no pipe");
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Its commands, were it to run, would play a little and save: nothing at all is what
+  // refusing means.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  const std::string dir = _dataDir.string();
+  const std::string path = driver.string();
+  std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>("--data-dir"),
+                          const_cast<char*>(dir.c_str()), nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; spawned == 0 && (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(err[0]);
+  if (spawned != 0) {
+    Fail("second run: could not start " + path + ": " + std::strerror(spawned));
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ++_report.secondRuns;
+  const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == 3 &&
+                       said.find("is in use by another run of the game") != std::string::npos &&
+                       std::count(said.begin(), said.end(), '\n') == 1;
+  if (!refused) {
+    Fail("second run: a second driver on the data folder did not refuse (status " +
+         std::to_string(status) + ", said \"" + said + "\")");
+    return false;
   }
   return true;
 }

@@ -28,6 +28,9 @@ struct SoakOptions {
   bool verbose = false;
   // Keep every game's replay lines, not only a failed one's.
   bool keepScript = false;
+  // The driver program started as a second run on a game's data folder (chaos 2 and 3).
+  // Empty: the blockpop-driver beside this program.
+  std::string secondRunDriver;
 };
 
 }  // namespace soak
