@@ -29,8 +29,8 @@ using eng::Vec2;
 namespace {
 
 // One column on tall views; on short wide ones the switches stand in two columns.
-constexpr Vec2 kPanel{600, 1180};
-constexpr Vec2 kWidePanel{1160, 700};
+constexpr Vec2 kPanel{600, 1120};
+constexpr Vec2 kWidePanel{1160, 580};
 
 // A labelled switch: the caption on the left, the toggle (a child "Background" shows it) on
 // the right, apart so that the caption never runs into the switch.
@@ -118,9 +118,9 @@ eng::Template SettingsPopupTemplate(bool wide) {
     const eng::Handle<SettingPop> owner(pop);
     // Where the n-th switch stands: down one column, or two to a row.
     const auto at = [wide](int n) -> Vec2 {
-      if (!wide) return {0, 400.0f - 78.0f * static_cast<float>(n)};
+      if (!wide) return {0, 400.0f - 72.0f * static_cast<float>(n)};
       const int row = n / 2;
-      return {n % 2 == 0 ? -290.0f : 290.0f, 170.0f - 80.0f * static_cast<float>(row)};
+      return {n % 2 == 0 ? -290.0f : 290.0f, 140.0f - 68.0f * static_cast<float>(row)};
     };
     SwitchRow(&root, TR_NOOP("MUSIC"), "BGM checkbox", "OnBGMToggle", at(0),
               &SettingPop::OnBGMToggle, owner);
@@ -136,20 +136,21 @@ eng::Template SettingsPopupTemplate(bool wide) {
               &SettingPop::OnHapticsToggle, owner);
     SwitchRow(&root, TR_NOOP("SKIP BY TAP"), "Skip checkbox", "OnSkipToggle", at(6),
               &SettingPop::OnSkipToggle, owner);
+    // Wide: beside the last switch, where the second column has room.
     if (wide) {
-      LanguageRow(&root, {-290, -150}, {290, -150}, 500);
+      LanguageRow(&root, {170, -64}, {440, -64}, 250);
     } else {
-      LanguageRow(&root, {0, -140}, {0, -215}, 480);
+      LanguageRow(&root, {0, -100}, {0, -175}, 480);
     }
-    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -245, 0} : eng::Vec3{0, -330, 0};
-    const eng::Vec3 close = wide ? eng::Vec3{260, -245, 0} : eng::Vec3{0, -485, 0};
+    const eng::Vec3 privacy = wide ? eng::Vec3{-170, -150, 0} : eng::Vec3{0, -280, 0};
+    const eng::Vec3 close = wide ? eng::Vec3{260, -150, 0} : eng::Vec3{0, -455, 0};
     kit::MakeButton("PrivacyButton", &root, privacy, art::ButtonStyle::Blue, {440, 104},
                     TR_NOOP("PRIVACY CHOICES"), "OnPrivacyChoicesButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnPrivacyChoicesButton();
                     });
     // The choice in force, just under the button.
-    kit::TextObject("PrivacyChoice", &root, {privacy.x, privacy.y - 70, 0}, "", 28, kit::kPanelText,
-                    {440, 36});
+    kit::TextObject("PrivacyChoice", &root, {privacy.x, privacy.y - 72, 0}, "", 38, kit::kPanelText,
+                    {440, 48});
     kit::MakeButton("CloseButton", &root, close, art::ButtonStyle::Grey, {300, 104},
                     TR_NOOP("CLOSE"), "OnCloseButton", [owner] {
                       if (SettingPop* s = owner.get()) s->OnCloseButton();
