@@ -407,6 +407,9 @@ int main(int argc, char** argv) try {
   }
   if (!o.screenshot.empty()) backend.SetFixedStep(1.0f / 60.0f);
   if (o.frames > 0) backend.SetIdleWaits(false);
+  // A run of a set number of frames (a screenshot, a check) plays them all wherever the focus
+  // is: windows of other runs on the same display take it from one another.
+  if (o.frames > 0) backend.SetFocusPauses(false);
 
   if (sound) eng::Audio::Get().SetDevice(std::move(sound));
 

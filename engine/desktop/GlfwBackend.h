@@ -84,6 +84,8 @@ class GlfwBackend : public Backend {
   // Off: frames keep coming at the frame rate even when nothing changes (a run counted in
   // frames must reach its count).
   void SetIdleWaits(bool on) { _idleWaits = on; }
+  // Off: losing the focus does not send the game to the background (iconifying still does).
+  void SetFocusPauses(bool on) { _pause.SetFocusCounts(on); }
   // The next presented frame is drawn even if unchanged and read back before it is shown.
   void RequestCapture() { _captureWanted = true; }
   bool hasCapture() const { return !_capture.empty(); }

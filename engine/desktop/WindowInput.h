@@ -52,17 +52,19 @@ class WindowInput {
 class PauseTracker {
  public:
   void SetFocused(bool focused) { _focused = focused; }
+  // Off: only iconifying sends the game to the background, not a loss of focus.
+  void SetFocusCounts(bool counts) { _focusCounts = counts; }
   void SetIconified(bool iconified) { _iconified = iconified; }
   // The state to report, when it differs from the one reported last.
   std::optional<bool> TakeChange() {
-    const bool paused = _iconified || !_focused;
+    const bool paused = _iconified || (_focusCounts && !_focused);
     if (paused == _reported) return std::nullopt;
     _reported = paused;
     return paused;
   }
 
  private:
-  bool _focused = true, _iconified = false, _reported = false;
+  bool _focused = true, _iconified = false, _reported = false, _focusCounts = true;
 };
 
 }  // namespace eng

@@ -86,6 +86,12 @@ TEST(PauseTracker, OneReportEachWayWhateverTheCause) {
   p.SetIconified(true);
   p.SetIconified(false);
   EXPECT_FALSE(p.TakeChange());
+  // A set number of frames (screenshots, checks) counts only iconifying.
+  p.SetFocusCounts(false);
+  p.SetFocused(false);
+  EXPECT_FALSE(p.TakeChange());
+  p.SetIconified(true);
+  EXPECT_EQ(p.TakeChange(), std::optional<bool>(true));
 }
 
 TEST(FramePacing, PeriodFollowsSyncThenTarget) {
