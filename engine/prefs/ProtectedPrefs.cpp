@@ -1,5 +1,7 @@
 #include "engine/prefs/ProtectedPrefs.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -248,15 +250,33 @@ bool ProtectedPrefs::Save() {
   }
   _retried = false;
   return _file.Save([&object] { return std::move(object); },
-                    [this](const nlohmann::json& merged) {
-                      // Values other tabs stored join this one's, each checked as at opening.
-                      _values.clear();
-                      for (auto it = merged.begin(); it != merged.end(); ++it) {
-                        if (std::optional<int> value = Checked(it.key(), it.value())) {
-                          _values[it.key()] = *value;
-                        }
-                      }
-                    });
+                    [this](const nlohmann::json& merged) { TakeMerged(merged); });
+}
+
+void ProtectedPrefs::TakeMerged(const nlohmann::json& merged) {
+  // Values other tabs stored join this one's, each checked as at opening. Where the MAC
+  // answers later, a value another tab tagged is checked once its tag is known: until then
+  // it is not believed.
+  _values.clear();
+  auto pending = std::make_shared<std::vector<std::pair<std::string, nlohmann::json>>>();
+  for (auto it = merged.begin(); it != merged.end(); ++it) {
+    if (std::optional<int> value = Checked(it.key(), it.value())) {
+      _values[it.key()] = *value;
+    } else if (it.value().is_object() && it.value().contains("value")) {
+      if (const std::optional<int> v = PrefsFile::ToInt(it.value()["value"]); v && !_key.empty()) {
+        KeyedMac::Prepare(_key, Message(it.key(), *v));
+        pending->emplace_back(it.key(), it.value());
+      }
+    }
+  }
+  if (pending->empty()) return;
+  // The store lives as long as the process.
+  KeyedMac::WhenReady([this, pending] {
+    for (const auto& [key, entry] : *pending) {
+      if (_values.count(key) != 0) continue;  // this run has set it since
+      if (std::optional<int> value = Checked(key, entry)) _values[key] = *value;
+    }
+  });
 }
 
 void ProtectedPrefs::SaveWhenReady() {

@@ -47,6 +47,8 @@ class ProtectedPrefs {
 
  private:
   void SaveWhenReady();
+  // The entries a save found stored (another tab's among them) become this store's values.
+  void TakeMerged(const nlohmann::json& merged);
   // The value of a stored entry whose check holds, else nullopt.
   std::optional<int> Checked(const std::string& key, const nlohmann::json& entry) const;
 
